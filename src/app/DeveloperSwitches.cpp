@@ -1,0 +1,32 @@
+#include "app/DeveloperSwitches.h"
+
+#include "foundation/Clock.h"
+#include "foundation/SkyClock.h"
+#include "foundation/WallTime.h"
+
+#include <QDateTime>
+
+namespace flurrin {
+
+void printPhaseTable(QTextStream& out, double dayStart) {
+    for (int k = 10; k <= 45; ++k) {
+        const double date = dayStart + k * 1800.0;
+        const DayPhase phase = WallTime::phase(date);
+        const SkyClock::Place place = SkyClock::location();
+        const SkyClock sky(date, place.lat, place.lon);
+        out << QString::asprintf("%02d:%02d  sun %5.1f°  ", k / 2, k % 2 ? 30 : 0, sky.sunElevation)
+            << phase.from << QStringLiteral(" → ") << phase.to << QString::asprintf(" %.2f", phase.fraction)
+            << '\n';
+    }
+}
+
+std::optional<int> runDeveloperSwitch(QTextStream& out) {
+    if (qEnvironmentVariableIsSet("VELTA_PHASES")) {
+        const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+        printPhaseTable(out, static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace flurrin

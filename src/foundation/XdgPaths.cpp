@@ -1,0 +1,35 @@
+#include "foundation/XdgPaths.h"
+
+#include <QDir>
+
+namespace flurrin {
+namespace {
+
+// The base directory spec says relative paths in these variables are invalid and must be ignored.
+QString fromEnvironment(const char* variable, const QString& fallbackUnderHome) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + u'/' + fallbackUnderHome);
+}
+
+} // namespace
+
+QString XdgPaths::configHome() {
+    return fromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+QString XdgPaths::dataHome() {
+    return fromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+QString XdgPaths::stateHome() {
+    return fromEnvironment("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+QString XdgPaths::cacheHome() {
+    return fromEnvironment("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
+QString XdgPaths::runtimeDir() {
+    const QString value = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+} // namespace flurrin
