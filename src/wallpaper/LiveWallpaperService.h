@@ -1,0 +1,28 @@
+#pragma once
+
+#include "foundation/PictureCatalog.h"
+#include "foundation/WallTime.h"
+
+#include <QSize>
+#include <QString>
+
+namespace flurrin {
+
+// The live desktop pictures, as the shell drives them. Its offer of pictures is the PictureCatalog
+// the settings read.
+class LiveWallpaperService : public PictureCatalog {
+public:
+    // Sets every display's picture from the chosen theme for the time of day (or restores the
+    // user's own picture) and keeps the periodic refresh running.
+    virtual void applySystemWallpaper() = 0;
+    // The same; called once at launch.
+    void update() { applySystemWallpaper(); }
+    // Drops the live wallpaper's own windows and applies the picture again.
+    virtual void rebuild() = 0;
+    // The phase of the day at the configured place.
+    virtual DayPhase phase(double unixSeconds) const = 0;
+    // Renders the painted village at `size` and `unixSeconds` into a PNG at `path`; failures are silent.
+    virtual void snapshot(QSize size, double unixSeconds, const QString& path) = 0;
+};
+
+} // namespace flurrin
