@@ -1,0 +1,199 @@
+#pragma once
+
+#include "foundation/Vec2.h"
+#include "scene/Flake.h"
+#include "scene/PerfWindow.h"
+#include "scene/Surface.h"
+#include "scene/WeatherParams.h"
+#include "sprite/Scene.h"
+#include "sprite/SpriteNode.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace flurrin {
+
+struct SnowSceneAccess;
+
+// The snow scene of one overlay window (one per display, or per display and workspace): flakes,
+// drifts over window tops, the dock and the ground, and everything else that lives in the window,
+// all driven from one frame step at the rate the scene asks for. Coordinates start at the display's
+// bottom-left corner, y up, in points. Main thread only.
+class SnowScene : public Scene {
+public:
+    // The display's frame and visible frame in global coordinates. Nothing else happens until the
+    // first frame.
+    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame);
+    ~SnowScene() override;
+
+    // What the scene asks of the view that shows it. A missing function reads as "no window"
+    // (number 0) and "paused".
+    struct View {
+        std::function<std::uint32_t()> windowNumber;
+        std::function<bool()> paused;
+    };
+    void setView(View view) { view_ = std::move(view); }
+
+    const QRectF& screenFrame() const { return screenFrame_; }
+    // The main display's scene is the one whose frame origin is (0, 0).
+    bool isMainDisplay() const { return screenFrame_.x() == 0 && screenFrame_.y() == 0; }
+    // Height of the menu bar's bottom edge above the display's bottom.
+    double menuBottom() const { return menuBottom_; }
+    // A visible frame whose top moved by more than 0.5 pt re-syncs every drift at the next frame.
+    void updateVisibleFrame(const QRectF& visibleFrame);
+
+    // Called only on changes: whether the scene wants pointer events, and the frame rate it wants.
+    std::function<void(bool)> onInteractive;
+    std::function<void(int)> onFPS;
+    bool interactive() const { return interactive_; }
+    int currentFPS() const { return currentFPS_; }
+
+    // The garland-only mode used while the snow is paused: everything but the garland fades out,
+    // and after 0.8 s frames only run the festive step at 30 frames per second. Leaving it fades
+    // back what it faded and lets all flakes fall afresh.
+    bool garlandOnly() const { return garlandOnly_; }
+    void setGarlandOnly(bool on);
+
+    // Sleep: the shell calls willSleep() right before it stops the view and clears asleep when it
+    // wakes it.
+    bool asleep() const { return asleep_; }
+    void setAsleep(bool on) { asleep_ = on; }
+    void willSleep();
+
+    // Set by the shell when the active workspace changed: the scene re-checks its own at once.
+    bool spaceCheckDue() const { return spaceCheckDue_; }
+    void setSpaceCheckDue(bool due) { spaceCheckDue_ = due; }
+
+    // The shell's shovel: every drift of this scene is emptied, its snow flies off as a show, and the
+    // drifts remembered for windows that went away are forgotten. Flakes in the air keep falling.
+    void clearAll();
+
+    // Class-wide developer flags (VELTA_DEBUG, VELTA_FRAMES).
+    static bool debug();
+    static bool frameLog();
+
+protected:
+    void frameUpdate(double currentTime) override;
+
+private:
+    friend struct SnowSceneAccess;
+
+    // ---- frame loop ----
+    double frameStep(double currentTime);
+    void measureAbsence(double now);
+    bool resyncDue(std::optional<QRectF> dock, bool onWindows) const;
+    void prefillAir();
+    void spawn(double dt);
+    void shakeYanked(double now);
+    void stepSurfaces(double now);
+    void chooseFrameRate();
+    bool busy(double now) const;
+    void writeDiagnostics(double now);
+    std::uint32_t windowNumber() const;
+    bool viewPaused() const;
+
+    // ---- weather ----
+    WeatherParams weatherParams() const;
+    double windVX() const;
+
+    // ---- flakes ----
+    SpriteNodePtr takeSprite();
+    void newFlake(std::optional<double> y);
+    void makeCrystal(Flake& f, double size);
+    bool spawnChunk(QPointF p, Vec2 v, float mass, bool lands, double noLand);
+    void removeFlake(std::size_t i);
+    void stepFlakes(double dt);
+    int fallingFlakes() const { return static_cast<int>(flakes_.size()) - chunkCount_ - powderCount_; }
+
+    // ---- drifts ----
+    struct Landing {
+        SurfacePtr surface;
+        int col;
+        double top;
+    };
+    // The drift on which a body falling at x from y0 to y1 comes down.
+    std::optional<Landing> findLanding(double x, double y0, double y1, bool roofs) const;
+    // Throws `fraction` of each column's snow into the air as lumps and powder.
+    void shake(Surface& s, float fraction, double vx, double vy);
+    // True when `s` is still the drift registered under its key and still in the scene.
+    bool registered(const Surface& s) const;
+
+    // Shell interface and frame control
+    const QRectF screenFrame_;
+    double menuBottom_ = 0;
+    View view_;
+    bool interactive_ = false;
+    int currentFPS_ = 60;
+    bool garlandOnly_ = false;
+    double garlandOnlyT_ = 0;
+    // Nodes the garland-only mode hid by fading; only these come back when it ends.
+    std::vector<std::weak_ptr<Node>> gonlyFaded_;
+    bool asleep_ = false;
+
+    // Clocks and absence
+    double lastTime_ = 0;
+    double t_ = 0; // scene clock: the sum of the clamped frame steps
+    double lastWall_ = 0;
+    double lastQuiet_ = 0;
+    double awaySeconds_ = 0; // absence not yet laid as catch-up snow
+    double backSince_ = 0;   // media time at which the last absence ended
+    bool started_ = false;
+
+    // Flakes
+    std::vector<Flake> flakes_;
+    std::vector<SpriteNodePtr> pool_; // hidden sprites of removed flakes, still children of the scene
+    int chunkCount_ = 0;
+    int powderCount_ = 0;
+    std::vector<int> softBins_;
+    double xSeq_ = 0;
+    double spawnAcc_ = 0;
+
+    // Drifts
+    std::map<QString, SurfacePtr> surfaces_;
+    std::vector<SurfacePtr> surfaceList_; // the same drifts, in the map's order
+    std::map<QString, std::pair<double, std::vector<float>>> heightCache_; // key -> (width, heights)
+    std::vector<QString> cacheOrder_;
+    std::vector<QRectF> winRects_;
+    std::optional<QRectF> dockRect_;
+    std::optional<QRectF> settledDock_;
+    double dockMissingSince_ = 0;
+    struct Vanished {
+        QString key;
+        std::uint32_t windowNumber;
+        SurfacePtr drift;
+        double since;
+    };
+    std::vector<Vanished> vanished_;
+    double vanishedCheck_ = 0;
+    long long trackerGen_ = -1; // -1 forces a sync
+    bool needSync_ = false;
+    std::optional<QRectF> lastDock_;
+    bool lastOnWindows_ = true;
+
+    // Performance
+    PerfWindow perf_;
+
+    // Workspaces and the overview
+    bool inOverview_ = false;
+    bool desktopHidden_ = false; // the overlay's workspace is a full-screen one
+    double spaceChecked_ = 0;
+    std::optional<int> mySpace_;
+    bool spaceCheckDue_ = true;
+
+    // Pointer
+    QPointF mouse_{-100000, -100000};
+    Vec2 mouseVel_;
+
+    // Developer switches
+    int dbgFrames_ = 0;
+    double dbgStart_ = 0;
+};
+
+} // namespace flurrin

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "foundation/Vec2.h"
+#include "sprite/Node.h"
+#include "sprite/ShapeNode.h"
+
+#include <QRectF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace flurrin {
+
+// Width of one drift column in points.
+inline constexpr double CW = 2.0;
+
+// One drift of settled snow: a row of columns of snow height on a horizontal line of the scene (a
+// window's top edge, the top of the dock, the bottom of the screen). Local x runs from the left end
+// `x0`; heights are measured up from the line `y`. A column's height is also its amount of snow.
+// The scene owns its drifts; flakes, balls and the like hold them only weakly.
+class Surface {
+public:
+    enum class Kind { window, dock, ground };
+    // The highest a drift of `kind` may grow, in points.
+    static float maxHeightFor(Kind kind);
+
+    // A column whose cap is below this is covered: it takes no deposits, never spills, is not drawn.
+    static constexpr float hiddenCap = 0.5f;
+
+    Surface(QString key, Kind kind);
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    const QString key; // "w<window number>", "dock" or "ground"
+    const Kind kind;
+    const float maxH;
+
+    double x0 = 0;
+    double y = 0;
+    int n = 0;
+    std::vector<float> h;
+    // How high snow may show in each column: 0 where the line is covered, else the room above it.
+    std::vector<float> cap;
+    bool dirty = true;
+    double lastBuild = 0; // media time of the last redraw; -1 forces one
+    double lastGeom = 0;  // media time of the last geometry update
+    double upVy = 0;      // upward speed of the window's recent move, pt/s
+    double lastMove = 0;  // media time of the window's last move
+    float spillL = 0;     // snow slid off the left end, not yet thrown
+    float spillR = 0;
+    int rank = -1; // among placed window drifts, front to back
+    int order = 0; // position of the window in the scene's window list
+    bool parity = false;
+    int idle = 0; // settling passes in a row that changed nothing
+
+    const NodePtr node; // at (x0, y), z 5
+    const ShapeNodePtr fill;
+    const ShapeNodePtr line;
+
+    double width() const { return n * CW; }
+    // Snow that shows in column i: the height, limited by the cap.
+    float visible(int i) const;
+
+    struct Lost {
+        double x; // scene x of the column that fell off
+        float height;
+    };
+    struct GeometryChange {
+        Vec2 shift; // how far the columns moved on the screen (0 when they were re-mapped)
+        std::vector<Lost> lost;
+    };
+    // Moves and resizes the drift. Columns that keep their place on the screen keep their snow; the
+    // others are reported when they held more than 0.3.
+    GeometryChange setGeometry(double x0, double y, double width);
+
+    struct Scraped {
+        int col;
+        float amount;
+        int dir;
+    };
+    struct Swept {
+        int col;
+        int dir;
+    };
+    struct CapChange {
+        std::vector<Scraped> scraped; // pushed snow that found no room
+        std::vector<Swept> swept;     // newly covered columns and where their snow went
+    };
+    // Recomputes the caps from rectangles (scene coordinates) that cover or roof the line and the free
+    // room `roof` above it; with `pushHidden`, the snow of a few newly covered columns is pushed aside.
+    CapChange computeCap(const std::vector<QRectF>& occluders, double roof, bool pushHidden);
+
+    // Half the mass into the column, a quarter into each neighbour; what does not fit is lost.
+    void add(int col, float mass);
+    void touched();
+
+    struct Spill {
+        double x; // local x
+        float amount;
+    };
+    // A rounded mound centred at local x `cx`; returns what did not fit.
+    std::vector<Spill> addMound(double cx, double half, float mass);
+
+    // One relaxation pass: steep steps slide, the ends spill into spillL / spillR.
+    void settle();
+    // Redraws fill and line from the heights.
+    void rebuild();
+
+private:
+    void deposit(int col, float amount);
+    float drawnHeight(int col) const;
+};
+
+using SurfacePtr = std::shared_ptr<Surface>;
+
+} // namespace flurrin
