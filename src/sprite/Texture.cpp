@@ -1,0 +1,63 @@
+#include "sprite/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace flurrin {
+
+TexturePtr Texture::fromImage(const QImage& image, bool mipmaps) {
+    return std::make_shared<Texture>(image, mipmaps);
+}
+
+Texture::Texture(const QImage& image, bool mipmaps) {
+    if (image.isNull()) {
+        image_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image_.fill(Qt::transparent);
+    } else {
+        image_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    image_.setDevicePixelRatio(1);
+    mips_.push_back(image_);
+    if (!mipmaps) return;
+    // Each level halves the one before with a box filter (smooth scaling of premultiplied pixels).
+    while (mips_.back().width() > 1 || mips_.back().height() > 1) {
+        const QImage& last = mips_.back();
+        mips_.push_back(last.scaled(std::max(1, last.width() / 2), std::max(1, last.height() / 2),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+const QImage& Texture::imageFor(QSizeF pixels) const {
+    std::size_t level = 0;
+    while (level + 1 < mips_.size() && mips_[level + 1].width() >= pixels.width() &&
+           mips_[level + 1].height() >= pixels.height())
+        ++level;
+    return mips_[level];
+}
+
+TexturePtr Texture::tinted(const QColor& color, double factor) const {
+    const int f = static_cast<int>(std::lround(std::clamp(factor, 0.0, 1.0) * 255));
+    if (f == 0) return shared_from_this();
+    const quint32 rgb = color.rgb() & 0xFFFFFF;
+    for (const auto& t : tints_)
+        if (t.rgb == rgb && t.factor == f) return t.texture;
+    // Premultiplied blend toward the colour: c' = c + (colour * a - c) * f, alpha kept.
+    QImage img = image_;
+    const int cr = qRed(rgb), cg = qGreen(rgb), cb = qBlue(rgb);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            auto mix = [&](int c, int target) { return c + ((target * a / 255 - c) * f + 127) / 255; };
+            line[x] = qRgba(mix(qRed(p), cr), mix(qGreen(p), cg), mix(qBlue(p), cb), a);
+        }
+    }
+    // A bounded cache: colours that change all the time (eased colours) must not grow it for ever.
+    constexpr std::size_t maxTints = 32;
+    if (tints_.size() >= maxTints) tints_.erase(tints_.begin());
+    tints_.push_back({rgb, f, fromImage(img, hasMipmaps())});
+    return tints_.back().texture;
+}
+
+} // namespace flurrin

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <memory>
+#include <vector>
+
+namespace flurrin {
+
+class Texture;
+using TexturePtr = std::shared_ptr<const Texture>;
+
+// An immutable premultiplied ARGB picture for sprites, filtered linearly when drawn. With mipmaps,
+// a chain of half-size copies serves sprites drawn far below their size. Tinted variants are made
+// once and cached on the texture. Main thread only.
+class Texture : public std::enable_shared_from_this<Texture> {
+public:
+    // Converts to ARGB32_Premultiplied. A null image gives a 1x1 transparent texture.
+    static TexturePtr fromImage(const QImage& image, bool mipmaps = false);
+    Texture(const QImage& image, bool mipmaps);
+
+    // Size in points: the picture's size in pixels.
+    QSizeF size() const { return QSizeF(image_.size()); }
+    QSize pixelSize() const { return image_.size(); }
+    const QImage& image() const { return image_; }
+    bool hasMipmaps() const { return mips_.size() > 1; }
+    // The smallest mip level still at least `pixels` wide and tall (level 0 without mipmaps).
+    const QImage& imageFor(QSizeF pixels) const;
+    // Number of levels, level 0 the full picture.
+    int mipLevels() const { return static_cast<int>(mips_.size()); }
+    const QImage& mipLevel(int level) const { return mips_.at(static_cast<std::size_t>(level)); }
+
+    // The picture blended toward `color` by `factor` (0 ... 1), keeping its alpha; this texture
+    // itself for factor 0. Cached per colour and factor (at 8-bit resolution). Textures made with
+    // fromImage only.
+    TexturePtr tinted(const QColor& color, double factor) const;
+
+private:
+    struct Tint {
+        quint32 rgb;
+        int factor;
+        TexturePtr texture;
+    };
+
+    QImage image_;
+    std::vector<QImage> mips_;
+    mutable std::vector<Tint> tints_;
+};
+
+} // namespace flurrin
