@@ -18,6 +18,17 @@ inline constexpr auto rows = std::to_array<Row4>({
     {u"Flurrin", u"Flurrin", u"Flurrin", u"Flurrin"},
     {u"Спробувати ще раз", u"Try again", u"Erneut versuchen", u"Spróbuj ponownie"},
     {u"Як у системі (%@)", u"Same as system (%@)", u"Systemsprache (%@)", u"Język systemu (%@)"},
+    {u"сильний сніг", u"heavy snow", u"starker Schneefall", u"intensywny śnieg"},
+    {u"легкий сніг", u"light snow", u"leichter Schneefall", u"lekki śnieg"},
+    {u"сніг", u"snow", u"Schnee", u"śnieg"},
+    {u"мокрий сніг", u"sleet", u"Schneeregen", u"deszcz ze śniegiem"},
+    {u"дощ", u"rain", u"Regen", u"deszcz"},
+    {u"туман", u"fog", u"Nebel", u"mgła"},
+    {u"ясно", u"clear", u"klar", u"bezchmurnie"},
+    {u"хмарно", u"cloudy", u"bewölkt", u"pochmurno"},
+    {u"без снігу", u"no snow", u"kein Schnee", u"bez śniegu"},
+    {u"%@: %@, %@, вітер %@ км/год", u"%@: %@, %@, wind %@ km/h", u"%@: %@, %@, Wind %@ km/h",
+     u"%@: %@, %@, wiatr %@ km/h"},
 });
 
 // The same keys in the same order: Spanish, French, Italian.
@@ -30,6 +41,17 @@ inline constexpr auto romanceRows = std::to_array<Row4>({
     {u"Flurrin", u"Flurrin", u"Flurrin", u"Flurrin"},
     {u"Спробувати ще раз", u"Reintentar", u"Réessayer", u"Riprova"},
     {u"Як у системі (%@)", u"Idioma del sistema (%@)", u"Langue du système (%@)", u"Lingua di sistema (%@)"},
+    {u"сильний сніг", u"nieve intensa", u"fortes chutes de neige", u"neve intensa"},
+    {u"легкий сніг", u"nieve ligera", u"neige légère", u"neve leggera"},
+    {u"сніг", u"nieve", u"neige", u"neve"},
+    {u"мокрий сніг", u"aguanieve", u"neige fondue", u"nevischio"},
+    {u"дощ", u"lluvia", u"pluie", u"pioggia"},
+    {u"туман", u"niebla", u"brouillard", u"nebbia"},
+    {u"ясно", u"despejado", u"ciel dégagé", u"sereno"},
+    {u"хмарно", u"nublado", u"nuageux", u"nuvoloso"},
+    {u"без снігу", u"sin nieve", u"pas de neige", u"niente neve"},
+    {u"%@: %@, %@, вітер %@ км/год", u"%@: %@, %@, viento %@ km/h", u"%@ : %@, %@, vent %@ km/h",
+     u"%@: %@, %@, vento %@ km/h"},
 });
 
 // The welcome guide.

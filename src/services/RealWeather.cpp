@@ -1,0 +1,192 @@
+#include "services/RealWeather.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Lang.h"
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+#include "services/ForecastReading.h"
+#include "services/FoundPlace.h"
+
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace flurrin {
+namespace {
+
+constexpr int refreshMs = 30 * 60 * 1000;
+
+void logLine(const QString& message) {
+    dlog([&] { return QStringLiteral("weather: ") + message; });
+}
+
+// Why a finished reply brought no usable body; empty when it did.
+QString failureOf(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply.error() == QNetworkReply::OperationCanceledError) return QStringLiteral("timed out");
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return QStringLiteral("HTTP status %1").arg(status.toInt());
+    if (reply.error() != QNetworkReply::NoError) return reply.errorString();
+    return {};
+}
+
+bool contains(const QString& code, const char* word) {
+    return code.contains(QLatin1String(word));
+}
+
+} // namespace
+
+RealWeather::RealWeather(Settings& settings, RealWeatherConfig config)
+    : settings_(settings)
+    , config_(std::move(config)) {
+    timer_.setInterval(refreshMs);
+    timer_.setTimerType(Qt::CoarseTimer);
+    connect(&timer_, &QTimer::timeout, this, &RealWeather::refresh);
+}
+
+RealWeather& RealWeather::shared() {
+    // Deliberately never destroyed: its network manager must not outlive the application object at exit.
+    static RealWeather* const instance = new RealWeather(Settings::shared());
+    return *instance;
+}
+
+QString RealWeather::userAgent() const {
+    return QStringLiteral("Flurrin/1.0 (+%1)").arg(config_.contact);
+}
+
+void RealWeather::start() {
+    timer_.start();
+    refresh();
+}
+
+QString RealWeather::coordinatesText() const {
+    return QString::number(settings_.cityLat(), 'f', 3) + u',' + QString::number(settings_.cityLon(), 'f', 3);
+}
+
+void RealWeather::refresh() {
+    if (!settings_.realWeather() || (settings_.cityLat() == 0 && settings_.cityLon() == 0)) {
+        clear();
+        return;
+    }
+    QUrl url(config_.forecastRoot + QStringLiteral("/weatherapi/locationforecast/2.0/compact"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("lat"), QString::number(settings_.cityLat(), 'f', 3));
+    query.addQueryItem(QStringLiteral("lon"), QString::number(settings_.cityLon(), 'f', 3));
+    url.setQuery(query);
+
+    const QString askedFor = coordinatesText();
+    request(QNetworkRequest(url), [this, askedFor](QNetworkReply& reply) {
+        if (const QString failure = failureOf(reply); !failure.isEmpty()) {
+            logLine(QStringLiteral("forecast request failed: ") + failure);
+            return;
+        }
+        QString problem;
+        const auto reading = ForecastReading::parse(reply.readAll(), clock().wall(), problem);
+        if (!reading) {
+            logLine(QStringLiteral("forecast dropped: ") + problem);
+            return;
+        }
+        // The user may have chosen another city while this answer was on its way.
+        if (askedFor != coordinatesText()) {
+            logLine(QStringLiteral("forecast dropped: it is for an earlier city"));
+            return;
+        }
+        apply(*reading);
+    });
+}
+
+void RealWeather::setCity(const QString& name, std::function<void(std::optional<QString>)> done) {
+    const quint64 search = ++searches_;
+    QUrl url(config_.searchRoot + QStringLiteral("/search"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), name);
+    query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
+    url.setQuery(query);
+
+    request(QNetworkRequest(url), [this, search, name, done = std::move(done)](QNetworkReply& reply) {
+        std::optional<FoundPlace> place;
+        QString problem = failureOf(reply);
+        if (problem.isEmpty()) place = FoundPlace::parse(reply.readAll(), name, problem);
+        if (place && search != searches_) {
+            place.reset();
+            problem = QStringLiteral("a newer search was started");
+        }
+        if (!place) {
+            logLine(QStringLiteral("city search for \"%1\" found nothing: %2").arg(name, problem));
+            if (done) done(std::nullopt);
+            return;
+        }
+        settings_.setCityName(place->name);
+        settings_.setCityLat(place->lat);
+        settings_.setCityLon(place->lon);
+        if (done) done(settings_.cityName());
+        refresh();
+    });
+}
+
+void RealWeather::request(const QNetworkRequest& base, std::function<void(QNetworkReply&)> onFinished) {
+    QNetworkRequest request(base);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setTransferTimeout(config_.timeoutMs);
+    QNetworkReply* reply = network_.get(request);
+    // The reply belongs to network_, which dies with this object, so the handler never outlives it.
+    connect(reply, &QNetworkReply::finished, this, [reply, onFinished = std::move(onFinished)] {
+        reply->deleteLater();
+        onFinished(*reply);
+    });
+}
+
+void RealWeather::clear() {
+    weather_.reset();
+    wind_.reset();
+    summary_.reset();
+    cloud_.reset();
+    falling_ = false;
+    if (onUpdate) onUpdate();
+}
+
+void RealWeather::apply(const ForecastReading& reading) {
+    const QString& code = reading.symbol;
+    cloud_ = reading.cloud;
+    falling_ = contains(code, "snow") || contains(code, "rain") || contains(code, "sleet");
+    snowOutside_ = contains(code, "snow") || contains(code, "sleet");
+    const Meaning meaning = map(code);
+    weather_ = meaning.weather;
+    wind_ = windAcross(reading.windFrom, reading.windSpeed);
+    const QString windKmh = QString::number(std::llround(reading.windSpeed * 3.6));
+    summary_ = L(u"%@: %@, %@, вітер %@ км/год", {settings_.cityName(), L(meaning.description),
+                                                  temperatureText(reading.temperature), windKmh});
+    if (onUpdate) onUpdate();
+}
+
+RealWeather::Meaning RealWeather::map(const QString& symbolCode) {
+    QString code = symbolCode;
+    code.remove(QStringLiteral("_day"))
+        .remove(QStringLiteral("_night"))
+        .remove(QStringLiteral("_polartwilight"));
+    if (contains(code, "heavysnow") || contains(code, "heavysleet"))
+        return {Weather::blizzard, QStringLiteral("сильний сніг")};
+    if (contains(code, "lightsnow")) return {Weather::light, QStringLiteral("легкий сніг")};
+    if (contains(code, "snow")) return {Weather::steady, QStringLiteral("сніг")};
+    if (contains(code, "sleet")) return {Weather::light, QStringLiteral("мокрий сніг")};
+    if (contains(code, "rain")) return {Weather::light, QStringLiteral("дощ")};
+    if (contains(code, "fog")) return {Weather::light, QStringLiteral("туман")};
+    if (contains(code, "clearsky") || contains(code, "fair")) return {Weather::light, QStringLiteral("ясно")};
+    if (contains(code, "cloudy")) return {Weather::light, QStringLiteral("хмарно")};
+    return {Weather::light, QStringLiteral("без снігу")};
+}
+
+double RealWeather::windAcross(double fromDegrees, double speed) {
+    return std::clamp(-std::sin(fromDegrees * std::numbers::pi / 180.0) * speed / 12.0, -1.0, 1.0);
+}
+
+QString RealWeather::temperatureText(double celsius) {
+    const long long whole = std::llround(celsius);
+    return (celsius >= 0.5 ? QStringLiteral("+") : QString()) + QString::number(whole) + u'°';
+}
+
+} // namespace flurrin

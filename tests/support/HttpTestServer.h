@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <QUrlQuery>
+#include <vector>
+
+class QTcpSocket;
+
+namespace flurrin::test {
+
+// One request as the server received it.
+struct HttpRequest {
+    QByteArray method;
+    QString path; // percent-decoded
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    // The value of a header, by name in any case; empty when absent.
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+// How the server answers one path.
+struct HttpReply {
+    enum class Delivery {
+        whole,     // status line, headers and the whole body
+        truncated, // announces the whole body but sends only its first half, then hangs up
+        silent,    // reads the request and never answers
+        hangUp,    // closes the connection without a word
+    };
+
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0; // waits this long before answering
+    Delivery delivery = Delivery::whole;
+
+    static HttpReply ok(const QByteArray& body, const QByteArray& contentType = "application/json");
+    // The bytes of a recorded document; a missing file fails the running test.
+    static HttpReply file(const QString& path, const QByteArray& contentType = "application/json");
+    static HttpReply withStatus(int status, const QByteArray& body = {});
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 at a free port, for tests of network code. Answers each path
+// with the reply set for it (404 otherwise) and records every request. Runs on the thread's event
+// loop: tests wait with waitUntil() (support/EventLoop.h).
+class HttpTestServer : public QObject {
+public:
+    HttpTestServer();
+    ~HttpTestServer() override;
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    quint16 port() const { return port_; }
+    // "http://127.0.0.1:<port>", without a trailing slash.
+    QString root() const;
+
+    // The reply for requests whose path is exactly `path` (query ignored); replaces an earlier one.
+    void serve(const QString& path, const HttpReply& reply);
+    // The reply for every path without its own; initially 404 with an empty body.
+    void serveOthers(const HttpReply& reply);
+
+    const std::vector<HttpRequest>& requests() const { return requests_; }
+    int requestCount() const { return static_cast<int>(requests_.size()); }
+
+    // Stops listening and drops open connections: new connections to port() are refused.
+    void close();
+
+private:
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const HttpReply& reply);
+
+    QTcpServer server_;
+    quint16 port_ = 0;
+    QHash<QString, HttpReply> replies_;
+    HttpReply others_ = HttpReply::withStatus(404);
+    QHash<QTcpSocket*, QByteArray> pending_;
+    std::vector<HttpRequest> requests_;
+};
+
+} // namespace flurrin::test
