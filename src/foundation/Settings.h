@@ -24,6 +24,8 @@ public:
     void connectPictureCatalog(const PictureCatalog* catalog) { catalog_ = catalog; }
 
     Defaults& defaults() const { return d_; }
+    // The connected real weather, or null.
+    const LiveWeather* liveWeather() const { return liveWeather_; }
 
     bool paused() const { return boolFor(QStringLiteral("paused")); }
     void setPaused(bool v) { setBool(QStringLiteral("paused"), v); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Settings.h"
 #include "foundation/Vec2.h"
 #include "scene/Flake.h"
 #include "scene/PerfWindow.h"
@@ -29,8 +30,8 @@ struct SnowSceneAccess;
 class SnowScene : public Scene {
 public:
     // The display's frame and visible frame in global coordinates. Nothing else happens until the
-    // first frame.
-    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame);
+    // first frame. The scene reads `settings` every frame.
+    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings = Settings::shared());
     ~SnowScene() override;
 
     // What the scene asks of the view that shows it. A missing function reads as "no window"
@@ -98,6 +99,10 @@ private:
     void writeDiagnostics(double now);
     std::uint32_t windowNumber() const;
     bool viewPaused() const;
+    // The overlay window's frame as the window tracker last saw it; none while it is unknown.
+    std::optional<QRectF> ownFrame() const;
+    void askFPS(int fps);
+    void endFrame(double frameStart);
 
     // ---- weather ----
     WeatherParams weatherParams() const;
@@ -127,6 +132,7 @@ private:
 
     // Shell interface and frame control
     const QRectF screenFrame_;
+    Settings& settings_;
     double menuBottom_ = 0;
     View view_;
     bool interactive_ = false;
