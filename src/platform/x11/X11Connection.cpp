@@ -112,7 +112,7 @@ std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(xcb_get_prope
     const auto n = static_cast<std::size_t>(length) / 4;
     if (n < minCount) return std::nullopt;
     std::vector<std::uint32_t> values(n);
-    std::memcpy(values.data(), xcb_get_property_value(r), n * 4);
+    if (n > 0) std::memcpy(values.data(), xcb_get_property_value(r), n * 4);
     return values;
 }
 
