@@ -93,6 +93,10 @@ public:
         std::erase(windows_, w);
         xcb_flush(conn_);
     }
+    void deleteRootProperty(const char* name) {
+        xcb_delete_property(conn_, screen_->root, atom(name));
+        xcb_flush(conn_);
+    }
     void setProperty(xcb_window_t w, const char* name, xcb_atom_t type, std::uint8_t format,
                      std::uint32_t count, const void* data) {
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, atom(name), type, format, count, data);
@@ -253,6 +257,25 @@ TEST_F(X11DesktopTest, MalformedPropertiesAndVanishingWindows) {
         tracker().refresh(clock().media() + 100);
         return tracker().windows().size() == 1 && tracker().windows()[0].id == w;
     }));
+}
+
+TEST_F(X11DesktopTest, ClientListWithdrawnByTheWindowManager) {
+    const xcb_window_t w = client.create({200, 200, 400, 300});
+    client.map(w);
+    ASSERT_TRUE(waitFor([&] { return listed(w).has_value(); }));
+    const auto generation = tracker().generation();
+
+    // As under a window manager without EWMH: no list to read. The last state stays.
+    client.deleteRootProperty("_NET_CLIENT_LIST_STACKING");
+    EXPECT_TRUE(waitFor([&] { return !Desktop::sources().windows->windows({}).has_value(); }));
+    const double withdrawn = clock().media();
+    ASSERT_TRUE(waitFor([&] { return listed(w) && tracker().lastPoll() > withdrawn; }));
+    EXPECT_EQ(tracker().generation(), generation);
+
+    // The window manager publishes the list again with the next window.
+    const xcb_window_t next = client.create({700, 200, 300, 200});
+    client.map(next);
+    EXPECT_TRUE(waitFor([&] { return listed(next).has_value(); }));
 }
 
 TEST_F(X11DesktopTest, XtermAndXlogoAreListed) {
