@@ -57,6 +57,7 @@ inline void setLanguage(std::optional<Lang> choice) {
     Language::shared().set(choice);
 }
 
+// Keys are literals at the call, L(u"…") or L(u"…", {…}), so a test can check each is in the table.
 // The Ukrainian text `key` in the current language.
 QString L(QStringView key);
 // The same, with each "%@" filled in order by the next argument; surplus arguments are dropped.
