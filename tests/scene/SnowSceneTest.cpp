@@ -1,0 +1,311 @@
+#include "SceneFixture.h"
+#include "sprite/Action.h"
+
+#include <gtest/gtest.h>
+
+using namespace flurrin;
+using namespace flurrin::test;
+
+namespace {
+
+class SnowSceneTest : public SceneFixture {
+protected:
+    SnowSceneTest() { settings.setSnowfall(false); }
+
+    // A registered window drift of `columns` columns holding `height` in each.
+    SurfacePtr roof(double height, int columns = 100, double y = 500) {
+        SurfacePtr s = access().addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, y, columns * CW);
+        std::fill(s->h.begin(), s->h.end(), static_cast<float>(height));
+        return s;
+    }
+};
+
+TEST_F(SnowSceneTest, FrameStepIsClampedBetweenAMillisecondAnd50Milliseconds) {
+    frame();
+    EXPECT_DOUBLE_EQ(access().t(), 1.0 / 60) << "the first frame steps 1/60 s";
+    const std::pair<double, double> cases[] = {{0.3, 0.05}, {0.02, 0.02}, {0.0, 0.001}, {0.0004, 0.001}};
+    for (const auto& [gap, step] : cases) {
+        const double before = access().t();
+        frame(gap);
+        EXPECT_NEAR(access().t() - before, step, 1e-12) << "gap " << gap;
+    }
+}
+
+TEST_F(SnowSceneTest, AbsenceCountsWallGapsBetweenTwoSecondsAndThirtyDaysLessPausedTime) {
+    struct Case {
+        const char* what;
+        double wallGap;
+        double pausedWithin;
+        double expectAway;
+    };
+    const Case cases[] = {
+        {"exactly 2 s", 2, 0, 0},
+        {"30 days", 2'592'000, 0, 0},
+        {"10 s with 9 s paused", 10, 9, 0},
+        {"10 s unpaused", 10, 0, 10},
+        {"29 days", 2'505'600, 0, 2'505'600},
+    };
+    for (const Case& c : cases) {
+        SnowQuiet::reset();
+        auto fresh = std::make_shared<SnowScene>(screen, visible, settings);
+        SnowSceneAccess a{*fresh};
+        clock.advance(1.0 / 60);
+        fresh->update(clock.media());
+        // Frames stop; the wall clock runs on (partly paused by hand); one frame later.
+        const double wall = clock.wall();
+        SnowQuiet::set(true);
+        clock.setWall(wall + c.pausedWithin);
+        SnowQuiet::set(false);
+        clock.advance(1.0 / 60);
+        clock.setWall(wall + c.wallGap);
+        fresh->update(clock.media());
+        EXPECT_DOUBLE_EQ(a.awaySeconds(), c.expectAway) << c.what;
+        if (c.expectAway > 0) {
+            EXPECT_EQ(a.backSince(), clock.media()) << c.what;
+        }
+    }
+}
+
+TEST_F(SnowSceneTest, TestAbsenceIsTakenOnceByAPlacedScene) {
+    EnvGuard away("VELTA_TEST_AWAY", "120");
+    SceneSwitches::reload();
+    frame();
+    frame();
+    EXPECT_EQ(access().awaySeconds(), 0) << "the workspace is not known yet";
+    access().mySpace() = 1;
+    frame();
+    EXPECT_EQ(access().awaySeconds(), 120);
+    EXPECT_DOUBLE_EQ(access().backSince(), clock.media() + 1.5);
+
+    auto other = std::make_shared<SnowScene>(screen, visible, settings);
+    SnowSceneAccess b{*other};
+    other->update(clock.media());
+    b.mySpace() = 1;
+    clock.advance(0.02);
+    other->update(clock.media());
+    EXPECT_EQ(b.awaySeconds(), 0) << "a second scene does not get it again";
+}
+
+TEST_F(SnowSceneTest, TestAbsenceOnlyTakesPositiveFiniteNumbers) {
+    for (const char* value : {"abc", "-5", "nan", "inf", "12abc", " 12", "", "1e999", "0x10"}) {
+        EnvGuard away("VELTA_TEST_AWAY", value);
+        SceneSwitches::reload();
+        auto fresh = std::make_shared<SnowScene>(screen, visible, settings);
+        SnowSceneAccess a{*fresh};
+        a.mySpace() = 1;
+        for (int i = 0; i < 2; ++i) {
+            clock.advance(0.02);
+            fresh->update(clock.media());
+        }
+        EXPECT_EQ(a.awaySeconds(), 0) << value;
+    }
+    EnvGuard away("VELTA_TEST_AWAY", "2.5");
+    SceneSwitches::reload();
+    EXPECT_EQ(SceneSwitches::testAway(), 2.5);
+}
+
+TEST_F(SnowSceneTest, SnowfallOffLaysNoFlakesAndOwesNone) {
+    for (int i = 0; i < 30; ++i)
+        frame(0.05);
+    EXPECT_TRUE(access().flakes().empty());
+    EXPECT_EQ(access().spawnAcc(), 0);
+}
+
+TEST_F(SnowSceneTest, FirstFrameFillsTheAir) {
+    settings.setSnowfall(true);
+    settings.setWeather(Weather::steady);
+    frame();
+    // min(trunc(1440 * 9 / 1000 * 900 / 62 * 0.65), 320)
+    EXPECT_EQ(access().flakes().size(), 122u);
+    for (const Flake& f : access().flakes())
+        EXPECT_LE(f.p.y(), 900 + 21) << "laid within the scene";
+}
+
+TEST_F(SnowSceneTest, CapCountsOnlyFallingFlakes) {
+    settings.setSnowfall(true);
+    settings.setWeather(Weather::steady); // cap 320
+    frame();
+    SnowSceneAccess a = access();
+    while (!a.flakes().empty())
+        a.removeFlake(0); // none leaves through the bottom meanwhile
+    while (a.fallingFlakes() < 319)
+        a.newFlake(880.0);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(a.spawnChunk({700, 1200}, {0, 0}, 1, false));
+    for (int i = 0; i < 20; ++i) {
+        a.newFlake(880.0);
+        a.flakes().back().powder = true;
+        ++a.powderCountRef();
+    }
+    ASSERT_GT(a.flakes().size(), 320u);
+    for (int i = 0; i < 10; ++i)
+        frame(0.05); // about 6.5 flakes owed
+    EXPECT_EQ(a.fallingFlakes(), 320) << "one more falling flake, then owed flakes are dropped";
+    EXPECT_LT(a.spawnAcc(), 1);
+}
+
+TEST_F(SnowSceneTest, YankedWindowThrowsAShareOfItsSnow) {
+    struct Case {
+        double upVy;
+        float left; // of a column of 10
+    };
+    const Case cases[] = {{800, 10 * (1 - 0.12f)}, {1000, 10 * (1 - 0.2f)}, {3500, 10 * (1 - 0.45f)}};
+    for (const Case& c : cases) {
+        frame();
+        SurfacePtr s = roof(10);
+        s->upVy = c.upVy;
+        s->lastMove = clock.media() - 0.01; // the window stopped just now
+        frame();
+        EXPECT_FLOAT_EQ(s->h[50], 10) << "not within 0.06 s of the move";
+        EXPECT_EQ(s->upVy, c.upVy);
+        const int chunksBefore = access().chunkCount();
+        frame(0.06);
+        EXPECT_FLOAT_EQ(s->h[50], c.left) << c.upVy;
+        EXPECT_EQ(s->upVy, 0);
+        EXPECT_GT(access().chunkCount(), chunksBefore);
+        access().removeSurface(QStringLiteral("w5"));
+    }
+}
+
+TEST_F(SnowSceneTest, SlowUpwardMoveIsForgottenAfterAThirdOfASecond) {
+    frame();
+    SurfacePtr s = roof(10);
+    s->upVy = 600;
+    s->lastMove = clock.media();
+    frame(0.25);
+    EXPECT_EQ(s->upVy, 600);
+    frame(0.06);
+    EXPECT_EQ(s->upVy, 0);
+    EXPECT_FLOAT_EQ(s->h[50], 10) << "no shake below 700 pt/s";
+}
+
+TEST_F(SnowSceneTest, VisibleFrameChangesOfMoreThanHalfAPointResync) {
+    frame();
+    const long long synced = access().trackerGen();
+    ASSERT_GE(synced, 0);
+    const std::pair<double, bool> cases[] = {{0.5, false}, {-0.5, false}, {0.6, true}};
+    for (const auto& [move, resync] : cases) {
+        scene().updateVisibleFrame(QRectF(0, 0, 1440, 875 + move));
+        EXPECT_EQ(access().trackerGen() == -1, resync) << move;
+        EXPECT_DOUBLE_EQ(scene().menuBottom(), resync ? 875 + move : 875) << move;
+        frame();
+        EXPECT_EQ(access().trackerGen(), synced) << "the next frame syncs again";
+    }
+}
+
+TEST_F(SnowSceneTest, SpillsAbove0_7BecomeLumps) {
+    frame();
+    SurfacePtr s = roof(0);
+    const std::pair<float, int> cases[] = {{0.7f, 0}, {0.71f, 1}};
+    for (const auto& [spill, lumps] : cases) {
+        s->spillL = spill;
+        const std::size_t before = access().flakes().size();
+        frame();
+        EXPECT_EQ(access().flakes().size() - before, static_cast<std::size_t>(lumps)) << spill;
+        if (lumps) {
+            const Flake& lump = access().flakes().back();
+            EXPECT_TRUE(lump.chunk);
+            EXPECT_LT(lump.v.dx, 0) << "thrown leftwards";
+            EXPECT_FLOAT_EQ(lump.mass, spill);
+            EXPECT_EQ(s->spillL, 0);
+        } else {
+            EXPECT_FLOAT_EQ(s->spillL, spill);
+        }
+    }
+}
+
+TEST_F(SnowSceneTest, DriftsAreRedrawnAtMostTenTimesASecond) {
+    frame();
+    SurfacePtr s = roof(5);
+    frame();
+    EXPECT_FALSE(s->dirty) << "the first redraw comes at once";
+    EXPECT_FALSE(s->fill->path().isEmpty());
+    s->add(40, 4);
+    frame(0.05);
+    EXPECT_TRUE(s->dirty);
+    frame(0.06);
+    EXPECT_FALSE(s->dirty);
+}
+
+class GarlandOnlyTest : public SnowSceneTest {};
+
+TEST_F(GarlandOnlyTest, FadesWhatShowsAndRestoresOnlyThat) {
+    settings.setSnowfall(true);
+    frame();
+    SnowSceneAccess a = access();
+    SurfacePtr s = roof(5);
+    // A hidden child that is not the mode's business (a parked ball's sprite).
+    NodePtr parked = Node::make();
+    parked->setHidden(true);
+    scene().addChild(parked);
+    // A pooled flake sprite.
+    a.removeFlake(0);
+    SpriteNodePtr pooled = a.pool().back();
+    ASSERT_TRUE(pooled->isHidden());
+
+    scene().setGarlandOnly(true);
+    frame(0.35);
+    const double half = s->node->alpha();
+    EXPECT_LT(half, 0.8);
+    scene().setGarlandOnly(true); // no second fade
+    frame(0.05);
+    EXPECT_LT(s->node->alpha(), half);
+    for (int i = 0; i < 10; ++i)
+        frame(0.05);
+    EXPECT_EQ(s->node->alpha(), 0);
+
+    scene().setGarlandOnly(false);
+    EXPECT_TRUE(a.flakes().empty()) << "leaving the mode lets the flakes fall afresh";
+    for (int i = 0; i < 14; ++i)
+        frame(0.05);
+    EXPECT_EQ(s->node->alpha(), 1);
+    EXPECT_TRUE(parked->isHidden());
+    for (const SpriteNodePtr& sprite : a.pool())
+        EXPECT_TRUE(sprite->isHidden());
+    EXPECT_FALSE(a.flakes().empty()) << "snow falls again";
+}
+
+TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
+    settings.setSnowfall(true);
+    frame();
+    std::vector<bool> interest;
+    std::vector<int> rates;
+    scene().onInteractive = [&](bool on) { interest.push_back(on); };
+    scene().onFPS = [&](int fps) { rates.push_back(fps); };
+    access().interactive() = true;
+    scene().setGarlandOnly(true);
+    EXPECT_EQ(interest, std::vector<bool>{false});
+    EXPECT_FALSE(scene().interactive());
+
+    const double away = access().awaySeconds();
+    for (int i = 0; i < 17; ++i)
+        frame(0.05); // 0.85 s
+    EXPECT_EQ(scene().currentFPS(), 30);
+    EXPECT_EQ(rates, std::vector<int>{30});
+    const std::size_t flakes = access().flakes().size();
+    for (int i = 0; i < 20; ++i)
+        frame(0.05);
+    EXPECT_EQ(access().flakes().size(), flakes) << "only the festive step runs";
+    EXPECT_EQ(access().awaySeconds(), away);
+}
+
+TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
+    frame();
+    SurfacePtr s = roof(10);
+    access().heightCache()[QStringLiteral("w9")] = {100.0, std::vector<float>(50, 3)};
+    access().cacheOrder().push_back(QStringLiteral("w9"));
+    scene().clearAll();
+    for (float h : s->h)
+        EXPECT_EQ(h, 0);
+    EXPECT_TRUE(access().heightCache().empty());
+    EXPECT_TRUE(access().cacheOrder().empty());
+    EXPECT_GT(access().chunkCount(), 0);
+    for (const Flake& f : access().flakes()) {
+        if (f.chunk) {
+            EXPECT_FALSE(f.lands) << "the lumps are only a show";
+            EXPECT_EQ(f.mass, 0);
+        }
+    }
+}
+
+} // namespace
