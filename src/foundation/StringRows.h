@@ -1471,13 +1471,26 @@ template <std::size_t N> constexpr bool sameKeys(const std::array<Row4, N>& a, c
     return true;
 }
 
+// Texts of the Linux build that have no counterpart in the rows above.
+// clang-format off
+inline constexpr auto linuxRows = std::to_array<Row7>({
+    {u"Flurrin — сніг не видно: немає композитора вікон",
+     u"Flurrin — snow not visible: no compositing manager",
+     u"Flurrin — Schnee nicht sichtbar: kein Compositing-Manager",
+     u"Flurrin — śnieg niewidoczny: brak menedżera kompozycji",
+     u"Flurrin — nieve no visible: no hay gestor de composición",
+     u"Flurrin — neige invisible : aucun gestionnaire de composition",
+     u"Flurrin — neve non visibile: nessun gestore di composizione"},
+});
+// clang-format on
+
 static_assert(rows.size() == 203 && romanceRows.size() == 203);
 static_assert(guideRows.size() == 34);
 static_assert(updateRows.size() == 30);
 static_assert(supportRows.size() == 13);
 static_assert(sameKeys(rows, romanceRows), "rows and romanceRows must hold the same keys in the same order");
 static_assert(allComplete(rows) && allComplete(romanceRows) && allComplete(guideRows) &&
-                  allComplete(updateRows) && allComplete(supportRows),
+                  allComplete(updateRows) && allComplete(supportRows) && allComplete(linuxRows),
               "every cell is filled and keeps its key's %@ placeholders");
 
 } // namespace flurrin::strings

@@ -7,7 +7,7 @@ namespace {
 
 template <class Pick> Map build(const auto& firstRows, Pick pick) {
     Map map;
-    map.reserve(firstRows.size() + guideRows.size() + updateRows.size() + supportRows.size());
+    map.reserve(firstRows.size() + guideRows.size() + updateRows.size() + supportRows.size() + linuxRows.size());
     for (const Row4& r : firstRows)
         map.insert_or_assign(r.uk, Trio{r.a, r.b, r.c});
     const auto addAll = [&](const auto& rows7) {
@@ -17,6 +17,7 @@ template <class Pick> Map build(const auto& firstRows, Pick pick) {
     addAll(guideRows);
     addAll(updateRows);
     addAll(supportRows);
+    addAll(linuxRows);
     return map;
 }
 

@@ -23,7 +23,7 @@ struct Trio {
 
 using Map = std::unordered_map<std::u16string_view, Trio>;
 
-// key -> (English, German, Polish): `rows`, then the guide, update and support rows; a later row
+// key -> (English, German, Polish): `rows`, then the guide, update, support and Linux rows; a later row
 // of the same key wins. Built once, on first use.
 const Map& table();
 // key -> (Spanish, French, Italian), built the same way from `romanceRows` and the seven-column rows.

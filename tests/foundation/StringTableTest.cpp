@@ -32,6 +32,8 @@ std::vector<std::u16string_view> allKeys() {
         keys.push_back(r.uk);
     for (const auto& r : strings::supportRows)
         keys.push_back(r.uk);
+    for (const auto& r : strings::linuxRows)
+        keys.push_back(r.uk);
     return keys;
 }
 
@@ -55,10 +57,12 @@ TEST(StringTable, EveryKeyIsInBothMapsAndOnlyOneKeyRepeats) {
         EXPECT_TRUE(strings::table().contains(key)) << utf8(key);
         EXPECT_TRUE(strings::romance().contains(key)) << utf8(key) << " would fall back to English";
     }
-    // 203 + 34 + 30 + 13 rows, "Спробувати ще раз" twice: a second repeat would silently drop a row.
-    EXPECT_EQ(keys.size(), 280u);
-    EXPECT_EQ(strings::table().size(), 279u);
-    EXPECT_EQ(strings::romance().size(), 279u);
+    // 203 + 34 + 30 + 13 rows and the Linux rows, "Спробувати ще раз" twice: a second repeat would
+    // silently drop a row.
+    const std::size_t rowCount = 280 + strings::linuxRows.size();
+    EXPECT_EQ(keys.size(), rowCount);
+    EXPECT_EQ(strings::table().size(), rowCount - 1);
+    EXPECT_EQ(strings::romance().size(), rowCount - 1);
 }
 
 TEST(StringTable, EveryTranslationIsTranslatedAndKeepsPlaceholdersAndSymbols) {
