@@ -6,12 +6,13 @@
 
 namespace flurrin {
 
-void ActionRunner::add(ActionPtr action, const QString& key) {
+void ActionRunner::add(ActionPtr action, const QString& key, bool startsThisFrame) {
     if (!key.isEmpty()) remove(key);
     auto r = std::make_shared<Running>();
     r->state = action->start();
     r->action = std::move(action);
     r->key = key;
+    r->fresh = startsThisFrame;
     running_.push_back(std::move(r));
 }
 

@@ -13,7 +13,9 @@ class Node;
 // The actions running on one node, in the order they were started.
 class ActionRunner {
 public:
-    void add(ActionPtr action, const QString& key);
+    // `startsThisFrame`: run during a frame's update, so its first step takes no time; run between
+    // frames, it takes the whole next step.
+    void add(ActionPtr action, const QString& key, bool startsThisFrame);
     ActionPtr forKey(const QString& key) const;
     void remove(const QString& key);
     void clear();

@@ -129,7 +129,8 @@ QRectF Node::calculateAccumulatedFrame() const {
 void Node::run(ActionPtr action, const QString& key) {
     if (!action) return;
     if (!actions_) actions_ = std::make_unique<ActionRunner>();
-    actions_->add(std::move(action), key);
+    const Scene* s = scene();
+    actions_->add(std::move(action), key, s && s->isUpdating());
 }
 
 ActionPtr Node::actionForKey(const QString& key) const {

@@ -19,12 +19,16 @@ QRect alignedBounds(const QRectF& r) {
     return r.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-// Maps a picture of `imageSize` pixels onto `rect` of node space (y up), top row at the top.
-QTransform pictureToNode(const QRectF& rect, QSize imageSize) {
-    const double sx = rect.width() / imageSize.width();
-    const double sy = rect.height() / imageSize.height();
-    return QTransform(sx, 0, 0, -sy, rect.left(), rect.top() + rect.height());
+// Maps a picture with a one-pixel border (Texture::paddedFor) onto `rect` of node space (y up), the
+// inner picture's top row at the top of the rectangle.
+QTransform pictureToNode(const QRectF& rect, QSize paddedSize) {
+    const double sx = rect.width() / (paddedSize.width() - 2);
+    const double sy = rect.height() / (paddedSize.height() - 2);
+    return QTransform(sx, 0, 0, -sy, rect.left() - sx, rect.top() + rect.height() + sy);
 }
+
+// Width of the columns that paint() cuts every repainted rectangle into.
+constexpr int paintColumn = 16;
 
 double axisScale(double a, double b) {
     return std::hypot(a, b);
@@ -74,18 +78,19 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
                 item.alpha = alpha;
                 item.blend = sprite->blendMode();
                 item.z = z;
-                item.bounds = alignedBounds(toView.mapRect(rect));
                 if (const auto& tex = sprite->texture()) {
                     const TexturePtr shown = tex->tinted(sprite->color(), sprite->colorBlendFactor());
                     const QSizeF pixels(rect.width() * axisScale(toView.m11(), toView.m12()) * dpr_,
                                         rect.height() * axisScale(toView.m21(), toView.m22()) * dpr_);
-                    item.image = shown->imageFor(pixels);
+                    item.image = shown->paddedFor(pixels);
                     item.transform = pictureToNode(rect, item.image.size()) * toView;
+                    item.bounds = alignedBounds(item.transform.mapRect(QRectF(item.image.rect())));
                 } else {
                     item.kind = Item::Kind::Color;
                     item.rect = rect;
                     item.color = sprite->color();
                     item.transform = toView;
+                    item.bounds = alignedBounds(toView.mapRect(rect));
                 }
                 if (item.bounds.intersects(target)) {
                     addRecord(item, epoch, false);
@@ -134,9 +139,9 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
                     item.alpha = a;
                     item.blend = emitter->particleBlendMode;
                     item.z = z;
-                    item.image = tex->imageFor(size * viewScale);
+                    item.image = tex->paddedFor(size * viewScale);
                     item.transform = pictureToNode(rect, item.image.size()) * local * spaceToView;
-                    item.bounds = alignedBounds((local * spaceToView).mapRect(rect));
+                    item.bounds = alignedBounds(item.transform.mapRect(QRectF(item.image.rect())));
                     if (!item.bounds.intersects(target)) continue;
                     addRecord(item, epoch, true);
                     items_.push_back(std::move(item));
@@ -205,25 +210,32 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
 
 QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
     if (rects.empty()) return {};
+    // Every rectangle spans whole paint columns (see paint()).
+    auto widen = [](const QRect& r) {
+        const int x0 = r.left() / paintColumn * paintColumn;
+        const int x1 = (r.right() / paintColumn + 1) * paintColumn - 1;
+        return QRect(QPoint(x0, r.top()), QPoint(x1, r.bottom()));
+    };
+    const QRect target(QPoint(0, 0), size_);
     if (tile_ <= 0) {
-        QRegion r;
+        QRegion region;
         for (const auto& rect : rects)
-            r += rect;
-        return r;
+            region += widen(rect) & target;
+        return region;
     }
-    // Mark the tiles the rectangles touch, then merge each row's runs of tiles into bands that
-    // continue downward while the next row has the same run.
-    const int cols = (size_.width() + tile_ - 1) / tile_;
+    // Mark the cells (a paint column wide, a tile high) the rectangles touch, then merge each row's
+    // runs of cells into bands that continue downward while the next row has the same run.
+    const int cols = (size_.width() + paintColumn - 1) / paintColumn;
     const int rows = (size_.height() + tile_ - 1) / tile_;
     std::vector<std::uint8_t> marked(static_cast<std::size_t>(cols) * rows, 0);
     for (const auto& r : rects) {
-        const int x0 = r.left() / tile_, x1 = r.right() / tile_;
-        const int y0 = r.top() / tile_, y1 = r.bottom() / tile_;
+        const int x0 = r.left() / paintColumn, x1 = std::min(cols - 1, r.right() / paintColumn);
+        const int y0 = r.top() / tile_, y1 = std::min(rows - 1, r.bottom() / tile_);
         for (int y = y0; y <= y1; ++y)
             std::fill_n(marked.begin() + static_cast<std::ptrdiff_t>(y) * cols + x0, x1 - x0 + 1, 1);
     }
     struct Band {
-        int x0, x1, y0, y1; // in tiles, inclusive
+        int x0, x1, y0, y1; // in cells, inclusive
     };
     std::vector<Band> open, next, done;
     for (int y = 0; y < rows; ++y) {
@@ -242,7 +254,7 @@ QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
             if (same != open.end()) {
                 same->y1 = y;
                 next.push_back(*same);
-                same->x0 = -1; // taken
+                same->x0 = -1; // carried on
             } else {
                 next.push_back({x, end, y, y});
             }
@@ -255,12 +267,11 @@ QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
     done.insert(done.end(), open.begin(), open.end());
     std::vector<QRect> out;
     out.reserve(done.size());
-    const QRect target(QPoint(0, 0), size_);
     for (const auto& b : done)
-        out.push_back(QRect(QPoint(b.x0 * tile_, b.y0 * tile_),
-                            QPoint((b.x1 + 1) * tile_ - 1, (b.y1 + 1) * tile_ - 1)) &
+        out.push_back(QRect(QPoint(b.x0 * paintColumn, b.y0 * tile_),
+                            QPoint((b.x1 + 1) * paintColumn - 1, (b.y1 + 1) * tile_ - 1)) &
                       target);
-    // Bands do not overlap, so setRects gets a valid region.
+    // Bands do not overlap, so they make a valid region as they are.
     QRegion region;
     region.setRects(out.data(), static_cast<int>(out.size()));
     return region;
@@ -288,18 +299,36 @@ void Renderer::drawItem(QPainter& p, const Item& item, const QTransform& base) c
 
 void Renderer::paint(QPainter& p, const QRegion& region) const {
     if (region.isEmpty()) return;
+    // QPainter's transformed-image spans depend on where a span starts, so every rectangle is cut at
+    // fixed column edges and images are drawn without edge antialiasing (their borders are
+    // transparent): a pixel then comes out the same whether a full or a partial repaint draws it.
+    const int columns = (size_.width() + paintColumn - 1) / paintColumn;
+    std::vector<std::vector<int>> byColumn(static_cast<std::size_t>(std::max(columns, 0)));
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        const QRect& b = items_[static_cast<std::size_t>(i)].bounds;
+        const int c0 = std::max(0, b.left() / paintColumn);
+        const int c1 = std::min(columns - 1, b.right() / paintColumn);
+        for (int c = c0; c <= c1; ++c)
+            byColumn[static_cast<std::size_t>(c)].push_back(i);
+    }
     p.save();
     const QTransform base = p.worldTransform();
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (const QRect& r : region) {
-        p.setWorldTransform(base);
-        p.setClipRect(r);
-        p.setOpacity(1);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(r, background_);
-        for (const auto& item : items_)
-            if (item.bounds.intersects(r)) drawItem(p, item, base);
+        for (int c = std::max(0, r.left() / paintColumn); c < columns && c * paintColumn <= r.right(); ++c) {
+            const QRect part = r & QRect(c * paintColumn, 0, paintColumn, size_.height());
+            if (part.isEmpty()) continue;
+            p.setWorldTransform(base);
+            p.setClipRect(part);
+            p.setOpacity(1);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(part, background_);
+            for (int i : byColumn[static_cast<std::size_t>(c)]) {
+                const Item& item = items_[static_cast<std::size_t>(i)];
+                if (item.bounds.intersects(part)) drawItem(p, item, base);
+            }
+        }
     }
     p.restore();
 }

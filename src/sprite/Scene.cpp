@@ -34,6 +34,7 @@ void collectActive(const NodePtr& node, std::vector<NodePtr>& withActions, std::
 void Scene::update(double currentTime) {
     const double dt = lastTime_ < 0 ? 0.0 : std::max(0.0, currentTime - lastTime_);
     lastTime_ = currentTime;
+    updating_ = true;
     frameUpdate(currentTime);
 
     std::vector<NodePtr> withActions;
@@ -46,6 +47,7 @@ void Scene::update(double currentTime) {
         if (n->scene() == this) n->stepActions(dt);
     for (const auto& n : simulating)
         if (n->scene() == this) n->simulate(dt);
+    updating_ = false;
 }
 
 QImage Scene::renderToImage(double scale) const {

@@ -44,6 +44,8 @@ public:
     void update(double currentTime);
     // currentTime of the previous update(), or a negative value before the first.
     double lastUpdateTime() const { return lastTime_; }
+    // True while update() runs; actions started then begin at this frame's time.
+    bool isUpdating() const { return updating_; }
 
     // Pointer input from the hosting view. Default: nothing.
     virtual void mouseDown(const PointerEvent& e) { (void)e; }
@@ -70,6 +72,7 @@ private:
     QColor background_{Qt::transparent};
     int fps_ = 60;
     double lastTime_ = -1;
+    bool updating_ = false;
 };
 
 } // namespace flurrin

@@ -5,6 +5,25 @@
 
 namespace flurrin {
 
+namespace {
+QImage withBorder(const QImage& img) {
+    QImage out(img.width() + 2, img.height() + 2, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    for (int y = 0; y < img.height(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(img.constScanLine(y)), img.width(),
+                    reinterpret_cast<QRgb*>(out.scanLine(y + 1)) + 1);
+    return out;
+}
+
+std::size_t levelFor(const std::vector<QImage>& mips, QSizeF pixels) {
+    std::size_t level = 0;
+    while (level + 1 < mips.size() && mips[level + 1].width() >= pixels.width() &&
+           mips[level + 1].height() >= pixels.height())
+        ++level;
+    return level;
+}
+} // namespace
+
 TexturePtr Texture::fromImage(const QImage& image, bool mipmaps) {
     return std::make_shared<Texture>(image, mipmaps);
 }
@@ -18,21 +37,24 @@ Texture::Texture(const QImage& image, bool mipmaps) {
     }
     image_.setDevicePixelRatio(1);
     mips_.push_back(image_);
-    if (!mipmaps) return;
-    // Each level halves the one before with a box filter (smooth scaling of premultiplied pixels).
-    while (mips_.back().width() > 1 || mips_.back().height() > 1) {
-        const QImage& last = mips_.back();
-        mips_.push_back(last.scaled(std::max(1, last.width() / 2), std::max(1, last.height() / 2),
-                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (mipmaps) {
+        // Each level halves the one before with a box filter (smooth scaling of premultiplied pixels).
+        while (mips_.back().width() > 1 || mips_.back().height() > 1) {
+            const QImage& last = mips_.back();
+            mips_.push_back(last.scaled(std::max(1, last.width() / 2), std::max(1, last.height() / 2),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
     }
+    for (const auto& m : mips_)
+        padded_.push_back(withBorder(m));
 }
 
 const QImage& Texture::imageFor(QSizeF pixels) const {
-    std::size_t level = 0;
-    while (level + 1 < mips_.size() && mips_[level + 1].width() >= pixels.width() &&
-           mips_[level + 1].height() >= pixels.height())
-        ++level;
-    return mips_[level];
+    return mips_[levelFor(mips_, pixels)];
+}
+
+const QImage& Texture::paddedFor(QSizeF pixels) const {
+    return padded_[levelFor(mips_, pixels)];
 }
 
 TexturePtr Texture::tinted(const QColor& color, double factor) const {
@@ -49,7 +71,9 @@ TexturePtr Texture::tinted(const QColor& color, double factor) const {
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = line[x];
             const int a = qAlpha(p);
-            auto mix = [&](int c, int target) { return c + ((target * a / 255 - c) * f + 127) / 255; };
+            auto mix = [&](int c, int target) {
+                return c + static_cast<int>(std::lround((target * a / 255.0 - c) * f / 255.0));
+            };
             line[x] = qRgba(mix(qRed(p), cr), mix(qGreen(p), cg), mix(qBlue(p), cb), a);
         }
     }

@@ -27,6 +27,9 @@ public:
     bool hasMipmaps() const { return mips_.size() > 1; }
     // The smallest mip level still at least `pixels` wide and tall (level 0 without mipmaps).
     const QImage& imageFor(QSizeF pixels) const;
+    // Renderer use: the level imageFor() would pick, with a one-pixel transparent border, so that
+    // rotated sprites have soft edges however their outline falls on the pixel grid.
+    const QImage& paddedFor(QSizeF pixels) const;
     // Number of levels, level 0 the full picture.
     int mipLevels() const { return static_cast<int>(mips_.size()); }
     const QImage& mipLevel(int level) const { return mips_.at(static_cast<std::size_t>(level)); }
@@ -45,6 +48,7 @@ private:
 
     QImage image_;
     std::vector<QImage> mips_;
+    std::vector<QImage> padded_;
     mutable std::vector<Tint> tints_;
 };
 

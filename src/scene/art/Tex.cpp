@@ -23,10 +23,14 @@ QPainterPath circle(QPointF c, double r) {
     return path;
 }
 
-TexturePtr paint(int w, int h, bool mipmaps, const std::function<void(QPainter&)>& draw) {
+QImage paint(int w, int h, const std::function<void(QPainter&)>& draw) {
     ArtCanvas canvas(QSizeF(w, h));
     draw(canvas.painter());
-    return canvas.texture(mipmaps);
+    return canvas.finish();
+}
+
+TexturePtr paint(int w, int h, bool mipmaps, const std::function<void(QPainter&)>& draw) {
+    return Texture::fromImage(paint(w, h, draw), mipmaps);
 }
 
 struct Branch {
@@ -164,8 +168,8 @@ const TexturePtr& streak() {
     return t;
 }
 
-const TexturePtr& lump() {
-    static const TexturePtr t = paint(256, 256, false, [](QPainter& p) {
+QImage paintLump() {
+    return paint(256, 256, [](QPainter& p) {
         QPainterPath heap = art::windingPath();
         const double circles[8][3] = {{58.88, 38.4, 138.24}, {30.72, 61.44, 97.28},   {125.44, 61.44, 102.4},
                                       {61.44, 99.84, 87.04}, {112.64, 104.96, 81.92}, {97.28, 133.12, 61.44},
@@ -193,11 +197,10 @@ const TexturePtr& lump() {
         }
         p.restore();
     });
-    return t;
 }
 
-const TexturePtr& ball() {
-    static const TexturePtr t = paint(256, 256, false, [](QPainter& p) {
+QImage paintBall() {
+    return paint(256, 256, [](QPainter& p) {
         const QRectF disc(4, 4, 248, 248);
         p.save();
         art::clipTo(p, art::ellipse(disc));
@@ -216,6 +219,15 @@ const TexturePtr& ball() {
         p.restore();
         p.strokePath(art::ellipse(disc), QPen(rgba(0.55, 0.65, 0.82, 0.55), 2.5));
     });
+}
+
+const TexturePtr& lump() {
+    static const TexturePtr t = Texture::fromImage(paintLump());
+    return t;
+}
+
+const TexturePtr& ball() {
+    static const TexturePtr t = Texture::fromImage(paintBall());
     return t;
 }
 

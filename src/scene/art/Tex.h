@@ -2,6 +2,7 @@
 
 #include "sprite/Texture.h"
 
+#include <QImage>
 #include <array>
 
 class QPainter;
@@ -20,6 +21,10 @@ const TexturePtr& streak();
 // The lump and the ball draw their speckles from the shared generator when they are first read.
 const TexturePtr& lump();
 const TexturePtr& ball();
+
+// A fresh lump or ball picture, speckled from the shared generator (lump() and ball() keep the first).
+QImage paintLump();
+QImage paintBall();
 
 // Paints the flake into the square (0, 0, s, s) of a painter whose origin is the lower-left corner.
 void drawFlake(QPainter& p, double s);

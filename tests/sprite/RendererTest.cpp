@@ -1,0 +1,237 @@
+#include "sprite/Renderer.h"
+
+#include "SpriteTestUtil.h"
+#include "foundation/Random.h"
+#include "sprite/Action.h"
+#include "sprite/EmitterNode.h"
+#include "sprite/ShapeNode.h"
+#include "sprite/SpriteNode.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace flurrin {
+namespace {
+
+// A soft round texture, so filtering and partial alpha show up in the comparison.
+TexturePtr softDot() {
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(16, 16, 16);
+    g.setColorAt(0, QColor(255, 255, 255, 255));
+    g.setColorAt(1, QColor(200, 220, 255, 0));
+    p.fillRect(img.rect(), g);
+    p.end();
+    return Texture::fromImage(img, true);
+}
+
+// "same" or where and how much two pictures differ.
+std::string difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format()) return "size or format";
+    int count = 0, worst = 0;
+    QPoint at;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d == 0) continue;
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+            ++count;
+        }
+    if (count == 0) return "same";
+    return std::to_string(count) + " pixels differ, worst " + std::to_string(worst) + " at " +
+           std::to_string(at.x()) + "," + std::to_string(at.y());
+}
+
+// Keeps an image up to date with incremental repaints, as an overlay's backing store would be.
+struct IncrementalTarget {
+    Renderer renderer;
+    QImage image;
+    QRegion last;
+
+    explicit IncrementalTarget(QSize size, int tile)
+        : image(size, QImage::Format_ARGB32_Premultiplied) {
+        image.fill(Qt::transparent);
+        renderer.setTileSize(tile);
+    }
+    void frame(const Scene& scene) {
+        last = renderer.prepare(scene, image.size());
+        QPainter p(&image);
+        renderer.paint(p, last);
+    }
+};
+
+class IncrementalRepaint : public ::testing::TestWithParam<int> {};
+
+TEST_P(IncrementalRepaint, GivesTheSamePixelsAsAFullRepaint) {
+    seedSharedRandom(77);
+    auto scene = test::makeScene(240, 160);
+    const auto dot = softDot();
+    std::vector<SpriteNodePtr> flakes;
+    for (int i = 0; i < 40; ++i) {
+        auto s = SpriteNode::make(dot, QSizeF(rnd(5, 21), rnd(5, 21)));
+        s->setPosition(rnd(0, 240), rnd(0, 160));
+        s->setZRotation(rnd(0, 6));
+        s->setAlpha(rnd(0.4, 1));
+        s->setZPosition(i % 3);
+        scene->addChild(s);
+        flakes.push_back(s);
+    }
+    auto drift = ShapeNode::make();
+    drift->setFillColor(QColor(230, 240, 255));
+    drift->setStrokeColor(QColor(120, 140, 200, 128));
+    drift->setZPosition(1.5);
+    scene->addChild(drift);
+    auto group = Node::make();
+    group->setPosition(120, 80);
+    group->setXScale(-1);
+    scene->addChild(group);
+    auto tinted = SpriteNode::make(dot, QSizeF(30, 30));
+    tinted->setColor(QColor(255, 200, 80));
+    group->addChild(tinted);
+    auto glow = SpriteNode::make(dot, QSizeF(40, 40));
+    glow->setBlendMode(BlendMode::Add);
+    glow->setPosition(20, 10);
+    group->addChild(glow);
+    auto sparks = EmitterNode::make(dot);
+    sparks->particleBirthRate = 30;
+    sparks->particleLifetime = 0.3;
+    sparks->particleSize = QSizeF(6, 6);
+    sparks->particleSpeed = 60;
+    sparks->emissionAngleRange = 6.28;
+    sparks->setTargetNode(scene);
+    group->addChild(sparks);
+    auto plain = SpriteNode::make(QColor(40, 80, 160, 200), QSizeF(20, 12));
+    plain->setPosition(200, 40);
+    scene->addChild(plain);
+
+    IncrementalTarget target(QSize(240, 160), GetParam());
+    double now = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        now += 1.0 / 60;
+        for (std::size_t i = 0; i < flakes.size(); ++i) {
+            auto& f = flakes[i];
+            if ((static_cast<int>(i) + frame) % 7 == 0) continue; // some stand still
+            f->setPosition(f->position() + QPointF(rnd(-1.5, 1.5), -rnd(0.2, 1.8)));
+            if (f->position().y() < -10) f->setPosition(f->position().x(), 170);
+        }
+        flakes[static_cast<std::size_t>(frame % 40)]->setHidden(frame % 2 == 0); // vanish and reappear
+        QPainterPath path;
+        path.moveTo(-2, -2);
+        for (int x = 0; x <= 240; x += 12)
+            path.lineTo(x, 20 + 6 * std::sin(x * 0.05 + frame * 0.2));
+        path.lineTo(242, -2);
+        path.closeSubpath();
+        if (frame % 5 == 0) drift->setPath(path);
+        tinted->setColorBlendFactor((frame % 4) / 4.0);
+        group->setZRotation(frame * 0.05);
+        group->setAlpha(frame % 10 == 9 ? 0.5 : 1);
+        if (frame == 20) plain->removeFromParent();
+        if (frame == 25) scene->addChild(plain);
+        if (frame == 30) sparks->particleBirthRate = 0;
+        scene->update(now);
+
+        target.frame(*scene);
+        const QImage full = scene->renderToImage();
+        ASSERT_EQ(difference(target.image, full), "same") << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TileSizes, IncrementalRepaint, ::testing::Values(0, 16, 32));
+
+TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
+    auto scene = test::makeScene(200, 100);
+    auto s = SpriteNode::make(test::solidTexture(Qt::white), QSizeF(10, 10));
+    s->setPosition(20, 50);
+    scene->addChild(s);
+    Renderer r;
+    r.setTileSize(0);
+    EXPECT_EQ(r.prepare(*scene, QSize(200, 100)), QRegion(0, 0, 200, 100));
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
+
+    s->setPosition(150, 50);
+    const QRegion dirty = r.prepare(*scene, QSize(200, 100));
+    // View y of the sprite's centre: 100 - 50 = 50.
+    EXPECT_TRUE(dirty.contains(QPoint(20, 50)));
+    EXPECT_TRUE(dirty.contains(QPoint(150, 50)));
+    EXPECT_FALSE(dirty.contains(QPoint(85, 50)));
+    EXPECT_LT(dirty.boundingRect().height(), 20);
+
+    // A changed texture alone dirties the sprite.
+    s->setTexture(test::solidTexture(Qt::red));
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).contains(QPoint(150, 50)));
+    // A new size repaints everything.
+    EXPECT_EQ(r.prepare(*scene, QSize(220, 100)), QRegion(0, 0, 220, 100));
+}
+
+TEST(Renderer, HiddenSubtreesAndTransparentNodesAreNotInTheDrawList) {
+    auto scene = test::makeScene(100, 100);
+    auto pool = Node::make();
+    scene->addChild(pool);
+    for (int i = 0; i < 50; ++i) {
+        auto s = SpriteNode::make(test::solidTexture(Qt::white), QSizeF(4, 4));
+        s->setHidden(true);
+        pool->addChild(s);
+    }
+    auto faded = SpriteNode::make(test::solidTexture(Qt::white), QSizeF(4, 4));
+    faded->setAlpha(0);
+    scene->addChild(faded);
+    auto offscreen = SpriteNode::make(test::solidTexture(Qt::white), QSizeF(4, 4));
+    offscreen->setPosition(-50, -50);
+    scene->addChild(offscreen);
+    Renderer r;
+    r.prepare(*scene, QSize(100, 100));
+    EXPECT_EQ(r.stats().items, 0);
+}
+
+TEST(Renderer, BackgroundAdditiveAndTint) {
+    auto scene = test::makeScene(10, 10);
+    scene->setBackgroundColor(QColor(10, 20, 30));
+    auto add = SpriteNode::make(test::solidTexture(QColor(100, 100, 100)), QSizeF(10, 10));
+    add->setAnchorPoint({0, 0});
+    add->setBlendMode(BlendMode::Add);
+    scene->addChild(add);
+    EXPECT_EQ(scene->renderToImage().pixel(5, 5), qRgb(110, 120, 130));
+
+    add->setBlendMode(BlendMode::Alpha);
+    add->setColor(QColor(255, 0, 0));
+    add->setColorBlendFactor(1);
+    EXPECT_EQ(scene->renderToImage().pixel(5, 5), qRgb(255, 0, 0));
+    add->setColorBlendFactor(0.5);
+    EXPECT_NEAR(qRed(scene->renderToImage().pixel(5, 5)), 178, 1);
+}
+
+TEST(Renderer, RendersAtAScaleAndRespectsTheSceneAnchor) {
+    auto scene = test::makeScene(20, 10);
+    scene->setAnchorPoint({0.5, 0.5});
+    auto s = SpriteNode::make(test::solidTexture(Qt::white), QSizeF(2, 2));
+    scene->addChild(s);
+    const QImage img = scene->renderToImage(3);
+    ASSERT_EQ(img.size(), QSize(60, 30));
+    EXPECT_EQ(qAlpha(img.pixel(30, 15)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(5, 5)), 0);
+}
+
+TEST(Renderer, ShapeRasterFollowsPathChanges) {
+    auto scene = test::makeScene(40, 40);
+    auto shape = ShapeNode::rect(QRectF(0, 0, 10, 10));
+    shape->setFillColor(Qt::red);
+    shape->setStrokeColor(Qt::transparent);
+    scene->addChild(shape);
+    EXPECT_EQ(test::scenePixel(scene->renderToImage(), 5, 5), qRgb(255, 0, 0));
+    QPainterPath p;
+    p.addEllipse(QPointF(30, 30), 5, 5);
+    shape->setPath(p);
+    const QImage img = scene->renderToImage();
+    EXPECT_EQ(qAlpha(test::scenePixel(img, 5, 5)), 0);
+    EXPECT_EQ(test::scenePixel(img, 30, 30), qRgb(255, 0, 0));
+}
+
+} // namespace
+} // namespace flurrin
