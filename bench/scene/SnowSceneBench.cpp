@@ -1,0 +1,90 @@
+#include "../../tests/scene/SnowSceneAccess.h"
+#include "desktop/Desktop.h"
+#include "foundation/Clock.h"
+#include "foundation/Defaults.h"
+#include "foundation/Random.h"
+#include "foundation/Settings.h"
+#include "platform/fake/FakeDesktop.h"
+#include "scene/SnowScene.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace flurrin;
+
+namespace {
+
+class BenchClock final : public Clock {
+public:
+    double media() const override { return media_; }
+    double wall() const override { return 1'765'000'000 + media_; }
+    void advance(double s) { media_ += s; }
+
+private:
+    double media_ = 1000;
+};
+
+// A blizzard on a 2560 x 1440 display with `windows` window drifts, the falling flakes at their cap
+// and 600 lumps in flight, drifts settling under the snow; simulation only, nothing is drawn.
+void blizzardFrame(benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
+    Settings settings(defaults);
+    settings.setWeather(Weather::blizzard);
+    settings.setSnowfall(true);
+    settings.setFpsMode(2);
+    BenchClock clock;
+    setClock(&clock);
+    seedSharedRandom(7);
+    SeededRandomSource system(8);
+    setSystemRandom(&system);
+    FakeDesktop desktop;
+    desktop.screens->setSingle(QSize(2560, 1440));
+    DesktopScope scope(desktop.sources());
+
+    auto scene = std::make_shared<SnowScene>(QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1415), settings);
+    SnowSceneAccess a{*scene};
+    a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 2560);
+    for (int i = 0; i < windows; ++i) {
+        const double width = 300 + (i * 37) % 300;
+        SurfacePtr s = a.addSurface(QStringLiteral("w%1").arg(100 + i), Surface::Kind::window,
+                                    (i * 173) % 2100, 200 + (i * 97) % 1000, width);
+        s->rank = i;
+        for (int c = 0; c < s->n; ++c)
+            s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
+    }
+    const auto topUpLumps = [&] {
+        while (a.chunkCount() < 600)
+            a.spawnChunk({rnd(0, 2560), rnd(900, 1400)}, {rnd(-60, 60), rnd(0, 200)}, 2, false, 0);
+    };
+    // Warm up until the air is full and the drifts are busy.
+    for (int i = 0; i < 120; ++i) {
+        clock.advance(1.0 / 60);
+        scene->update(clock.media());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUpLumps();
+        clock.advance(1.0 / 60);
+        state.ResumeTiming();
+        scene->update(clock.media());
+    }
+    state.counters["flakes"] = static_cast<double>(a.flakes().size());
+    state.counters["falling"] = a.fallingFlakes();
+    state.counters["lumps"] = a.chunkCount();
+    setSystemRandom(nullptr);
+    setClock(nullptr);
+}
+BENCHMARK(blizzardFrame)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
