@@ -32,6 +32,11 @@ QString failureOf(const QNetworkReply& reply) {
     return {};
 }
 
+// A coordinate as the forecast service is asked for it: three decimals (about 100 m).
+QString degrees(double value) {
+    return QString::number(value, 'f', 3);
+}
+
 bool contains(const QString& code, const char* word) {
     return code.contains(QLatin1String(word));
 }
@@ -62,7 +67,7 @@ void RealWeather::start() {
 }
 
 QString RealWeather::coordinatesText() const {
-    return QString::number(settings_.cityLat(), 'f', 3) + u',' + QString::number(settings_.cityLon(), 'f', 3);
+    return degrees(settings_.cityLat()) + u',' + degrees(settings_.cityLon());
 }
 
 void RealWeather::refresh() {
@@ -72,8 +77,8 @@ void RealWeather::refresh() {
     }
     QUrl url(config_.forecastRoot + QStringLiteral("/weatherapi/locationforecast/2.0/compact"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("lat"), QString::number(settings_.cityLat(), 'f', 3));
-    query.addQueryItem(QStringLiteral("lon"), QString::number(settings_.cityLon(), 'f', 3));
+    query.addQueryItem(QStringLiteral("lat"), degrees(settings_.cityLat()));
+    query.addQueryItem(QStringLiteral("lon"), degrees(settings_.cityLon()));
     url.setQuery(query);
 
     const QString askedFor = coordinatesText();

@@ -82,7 +82,7 @@ private:
     quint16 port_ = 0;
     QHash<QString, HttpReply> replies_;
     HttpReply others_ = HttpReply::withStatus(404);
-    QHash<QTcpSocket*, QByteArray> pending_;
+    QHash<QTcpSocket*, QByteArray> pending_; // connections whose request is still arriving
     std::vector<HttpRequest> requests_;
 };
 
