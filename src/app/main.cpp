@@ -1,44 +1,91 @@
+#include "app/AppServices.h"
 #include "app/DeveloperSwitches.h"
+#include "desktop/Desktop.h"
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+#include "platform/x11/X11Desktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 using namespace flurrin;
 
 namespace {
 
-const char* usage = "Usage: flurrin [--version] [--help]\n"
-                    "\n"
-                    "Snow that falls over the desktop.\n"
-                    "\n"
-                    "Developer switches (environment):\n"
-                    "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
-                    "  VELTA_DEBUG=1    write debug lines to standard error\n"
-                    "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n";
+const char* usage =
+    "Usage: flurrin [--version] [--help]\n"
+    "\n"
+    "Snow that falls over the desktop: starts in the system tray and lets it snow over every\n"
+    "display. Control-Alt-S pauses and resumes the snow.\n"
+    "\n"
+    "Developer switches (environment):\n"
+    "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
+    "  VELTA_DEBUG=1    write debug lines to standard error\n"
+    "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
+    "  VELTA_NO_WINDOW=1  open no main window at launch\n";
+
+bool hasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], wanted) == 0) return true;
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Flurrin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(FLURRIN_VERSION));
     QTextStream out(stdout);
-
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.contains(QStringLiteral("--version"))) {
+    if (hasArgument(argc, argv, "--version")) {
         out << "Flurrin " << FLURRIN_VERSION << '\n';
         return 0;
     }
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
         out << usage;
         return 0;
     }
-    if (const auto status = runDeveloperSwitch(out)) return *status;
-    if (!args.isEmpty()) {
-        QTextStream(stderr) << "flurrin: unknown argument " << args.first() << "\n\n" << usage;
-        return 2;
+    if (hasArgument(argc, argv, "--wallpaper-tick")) {
+        // Only the desktop picture: no application object with windows, no status item, no overlays.
+        QCoreApplication app(argc, argv);
+        AppServices services;
+        return services.wallpaperAgent.tick();
     }
-    out << usage;
-    return 0;
+    // The developer switches print or render and end the process before any window or service exists.
+    if (const auto status = runDeveloperSwitch(out)) {
+        out.flush();
+        return *status;
+    }
+
+    // The overlays, the hot key and the workspaces are X11's; under Wayland this runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        QTextStream(stderr) << "flurrin: no X11 display (DISPLAY is not set)\n";
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Flurrin"));
+    QApplication::setApplicationVersion(QStringLiteral(FLURRIN_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (const QString& a : args) {
+        if (a != QStringLiteral("--updated")) {
+            QTextStream(stderr) << "flurrin: unknown argument " << a << "\n\n" << usage;
+            return 2;
+        }
+    }
+
+    if (auto sources = X11Desktop::open())
+        Desktop::install(std::move(*sources));
+    else
+        systemLog(
+            QStringLiteral("Could not read the desktop's windows: the snow settles on the ground only."));
+
+    AppServices services;
+    Settings::shared().connectLiveWeather(&services.weather);
+    Settings::shared().connectPictureCatalog(&services.liveWallpaper);
+    AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
+    QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
+    return app.exec();
 }

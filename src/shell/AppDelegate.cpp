@@ -79,12 +79,6 @@ AppDelegate* AppDelegate::shared() {
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     // Qt's text fields bring the standard editing shortcuts themselves, with any keyboard layout.
-    if (platform_.developerSwitch) {
-        if (const auto status = platform_.developerSwitch()) {
-            platform_.exitProcess(*status);
-            return;
-        }
-    }
     if (!platform_.instance->claim()) {
         platform_.quit();
         return;

@@ -50,10 +50,6 @@ struct ShellPlatform {
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<DesktopEvents> desktopEvents;
     HotKeyMaker makeHotKey;
-    // The developer switches of the launch: the exit status when one ran.
-    std::function<std::optional<int>()> developerSwitch;
-    // Ends the process at once with a status (a developer switch ran).
-    std::function<void(int)> exitProcess;
     // Ends the event loop (another copy runs).
     std::function<void()> quit;
     // Seconds since the machine started.
@@ -74,7 +70,9 @@ public:
     // The running delegate once the launch passed the single-instance check; null before and after.
     static AppDelegate* shared();
 
-    // The launch sequence; `arguments` are the command-line arguments without the program name.
+    // The launch sequence; `arguments` are the command-line arguments without the program name. The
+    // developer switches have had their turn before the application object was made: they need no
+    // display.
     void applicationDidFinishLaunching(const QStringList& arguments);
     // Shows the main window (the reopen hand-over, the menu, the launch).
     void userOpened();

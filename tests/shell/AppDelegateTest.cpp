@@ -191,8 +191,6 @@ struct Launch {
     RecInstance* instance = nullptr;
     double uptime = 1000;
     double bundleCreated = 0;
-    std::optional<int> devSwitch;
-    std::optional<int> exitStatus;
     bool quit = false;
     std::unique_ptr<AppDelegate> delegate;
 
@@ -211,11 +209,6 @@ struct Launch {
                             log.push_back("hotkey");
                             return std::make_unique<RecHotKey>();
                         },
-                        [this] {
-                            log.push_back("devSwitch");
-                            return devSwitch;
-                        },
-                        [this](int status) { exitStatus = status; },
                         [this] { quit = true; },
                         [this] { return uptime; },
                         [this] { return bundleCreated; }};
@@ -242,11 +235,10 @@ protected:
 TEST_F(LaunchTest, RunsItsStepsInOrder) {
     Launch l;
     l.run();
-    EXPECT_THAT(l.log,
-                ElementsAre("devSwitch", "instance.claim", "status.show", "wallpaper.rebuild", "overlay.make",
-                            "events.start", "hotkey", "smart.start(onChange)", "weather.start",
-                            "news.start(onChange)", "updater.start(onChange)", "themes.refresh",
-                            "saver.refreshIfInstalled", "wallpaper.apply", "agent.sync"));
+    EXPECT_THAT(l.log, ElementsAre("instance.claim", "status.show", "wallpaper.rebuild", "overlay.make",
+                                   "events.start", "hotkey", "smart.start(onChange)", "weather.start",
+                                   "news.start(onChange)", "updater.start(onChange)", "themes.refresh",
+                                   "saver.refreshIfInstalled", "wallpaper.apply", "agent.sync"));
     EXPECT_EQ(AppDelegate::shared(), l.delegate.get());
     EXPECT_EQ(l.delegate->overlays().size(), 1u);
     // First run: the main window at once, the guide 1.5 s later, and "welcomed" is written.
@@ -256,20 +248,11 @@ TEST_F(LaunchTest, RunsItsStepsInOrder) {
     EXPECT_TRUE(l.defaults.boolValue(QStringLiteral("welcomed")));
 }
 
-TEST_F(LaunchTest, DeveloperSwitchEndsTheLaunchBeforeAnythingExists) {
-    Launch l;
-    l.devSwitch = 0;
-    l.run();
-    EXPECT_THAT(l.log, ElementsAre("devSwitch"));
-    EXPECT_EQ(l.exitStatus, 0);
-    EXPECT_EQ(AppDelegate::shared(), nullptr);
-}
-
 TEST_F(LaunchTest, SecondCopyHandsOverAndQuits) {
     Launch l;
     l.instance->first = false;
     l.run();
-    EXPECT_THAT(l.log, ElementsAre("devSwitch", "instance.claim"));
+    EXPECT_THAT(l.log, ElementsAre("instance.claim"));
     EXPECT_TRUE(l.quit);
     EXPECT_EQ(AppDelegate::shared(), nullptr);
     EXPECT_EQ(l.scheduler->pendingCount(), 0u);
@@ -428,8 +411,6 @@ struct Shell {
                             hotKeyHandler = std::move(h);
                             return std::make_unique<RecHotKey>();
                         },
-                        {},
-                        {},
                         {},
                         [] { return 1000.0; },
                         {}};

@@ -1,0 +1,50 @@
+#include "app/AppServices.h"
+#include "shell/DBusSingleInstance.h"
+#include "shell/QtScheduler.h"
+#include "shell/TrayStatusItem.h"
+#include "shell/x11/X11DesktopEvents.h"
+#include "shell/x11/X11HotKey.h"
+#include "shell/x11/X11OverlayFactory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace flurrin {
+
+namespace {
+
+// Seconds since boot from /proc/uptime; 0 when it cannot be read.
+double systemUptime() {
+    QFile f(QStringLiteral("/proc/uptime"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    bool ok = false;
+    const double seconds = f.readLine().split(' ').value(0).toDouble(&ok);
+    return ok && std::isfinite(seconds) && seconds >= 0 ? seconds : 0;
+}
+
+// When the application's folder (the one holding bin/) was made, 0 when the file system does not say.
+double applicationFolderCreated() {
+    const QFileInfo folder(
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("..")));
+    const QDateTime born = folder.birthTime();
+    return born.isValid() ? static_cast<double>(born.toMSecsSinceEpoch()) / 1000.0 : 0;
+}
+
+} // namespace
+
+ShellPlatform x11Platform(std::function<void()> quit) {
+    return ShellPlatform{std::make_unique<QtScheduler>(),
+                         std::make_unique<X11OverlayFactory>(),
+                         std::make_unique<TrayStatusItem>(quit),
+                         std::make_unique<NoSmartPause>(),
+                         std::make_unique<DBusSingleInstance>(),
+                         std::make_unique<X11DesktopEvents>(),
+                         &X11HotKey::controlAltS,
+                         quit,
+                         &systemUptime,
+                         &applicationFolderCreated};
+}
+
+} // namespace flurrin

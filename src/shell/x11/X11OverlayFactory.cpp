@@ -1,0 +1,17 @@
+#include "shell/x11/X11OverlayFactory.h"
+
+#include "shell/x11/SnowOverlay.h"
+#include "shell/x11/Xcb.h"
+
+namespace flurrin {
+
+std::shared_ptr<Overlay> X11OverlayFactory::make(const Screen& screen, qint64 layer) {
+    return std::make_shared<SnowOverlay>(screen, layerMode(layer));
+}
+
+bool X11OverlayFactory::canShowOverlays() const {
+    xcb_connection_t* c = xcb::connection();
+    return c && xcb::compositorRunning(c, xcb::screenNumber());
+}
+
+} // namespace flurrin
