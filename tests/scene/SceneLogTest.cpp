@@ -1,0 +1,89 @@
+#include "SceneFixture.h"
+#include "foundation/Log.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace flurrin;
+using namespace flurrin::test;
+
+namespace {
+
+class SceneLogTest : public SceneFixture {
+protected:
+    SceneLogTest() { settings.setSnowfall(false); }
+    ~SceneLogTest() override { setVeltaDebugForTesting(false); }
+};
+
+TEST_F(SceneLogTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
+    EnvGuard debug("VELTA_DEBUG", "");
+    SceneSwitches::reload();
+    setVeltaDebugForTesting(true);
+    SnowSceneAccess a = access();
+    SurfacePtr dock = a.addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
+    std::fill(dock->h.begin(), dock->h.end(), 0.5f); // too low to spill
+    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 100);
+
+    testing::internal::CaptureStderr();
+    frame();
+    const std::string first = testing::internal::GetCapturedStderr();
+    EXPECT_NE(first.find("scene #7 fsSpace false own off paused false mass [dock:200 w5:0]"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("target 30 flakes 0 busy false dock 300,w800,y60,m200 roofs 1\n"), std::string::npos)
+        << first;
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 60; ++i)
+        frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing within 2 s";
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 61; ++i)
+        frame();
+    const std::string later = testing::internal::GetCapturedStderr();
+    EXPECT_NE(later.find("fps 60 target 30"), std::string::npos) << later;
+}
+
+TEST_F(SceneLogTest, NothingWithoutTheSwitch) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 200; ++i)
+        frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(SceneLogTest, FrameLogReportsGapsAndRateChanges) {
+    EnvGuard frames("VELTA_FRAMES", "1");
+    SceneSwitches::reload();
+    testing::internal::CaptureStderr();
+    frame(0.125);
+    frame(0.0625);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("fps 60 -> 30\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("frame gap #7 62 ms\n"), std::string::npos) << out;
+}
+
+TEST_F(SceneLogTest, TwoLowWindowsLowerTheScaleAndLogIt) {
+    settings.setFpsMode(2);
+    frame();
+    for (int i = 0; i < 2 * 161 + 1; ++i)
+        frame(0.025);
+    EXPECT_DOUBLE_EQ(access().perf().scale(), 0.85);
+    QFile log(perfLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" snow x0.85: 39 fps of 60, 0 flakes, 0 surfaces\n")) ||
+                text.contains(QStringLiteral(" snow x0.85: 40 fps of 60, 0 flakes, 0 surfaces\n")))
+        << text.toStdString();
+}
+
+TEST(SceneSwitchesTest, NumbersMustSpellTheWholeTextAndBeFinite) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"300", 300},          {"-2.5", -2.5},        {"1e2", 100},           {"abc", std::nullopt},
+        {"", std::nullopt},    {"12 ", std::nullopt}, {" 12", std::nullopt},  {"1e999", std::nullopt},
+        {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt}, {"3,5", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(SceneSwitches::parseNumber(text), value) << text;
+}
+
+} // namespace
