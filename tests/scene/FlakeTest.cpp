@@ -285,3 +285,35 @@ TEST_F(FlakeTest, RestingLifetimesByKind) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
+    settings.setWeather(Weather::blizzard);
+    const auto stars = [&] {
+        SnowSceneAccess a = access();
+        while (!a.flakes().empty())
+            a.removeFlake(0);
+        for (int i = 0; i < 600; ++i)
+            a.newFlake(500.0);
+        int n = 0;
+        for (const Flake& f : a.flakes()) {
+            if (!f.star) continue;
+            ++n;
+            EXPECT_EQ(f.mass, 0);
+            EXPECT_GE(f.depth, 0.55);
+            EXPECT_EQ(f.node->texture(), Tex::star());
+        }
+        return n;
+    };
+    EXPECT_EQ(stars(), 0) << "no switch";
+    EnvGuard on("VELTA_TEST_STARS", "");
+    SceneSwitches::reload();
+    const int some = stars();
+    EXPECT_GT(some, 60);
+    EXPECT_LT(some, 140) << "about one in six";
+    settings.setStars(false);
+    EXPECT_EQ(stars(), 0) << "the stars setting is off";
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 #include "scene/SnowScene.h"
 
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace flurrin {
 
@@ -42,6 +44,13 @@ struct SnowSceneAccess {
     void removeFlake(std::size_t i) { s.removeFlake(i); }
     void stepFlakes(double dt) { s.stepFlakes(dt); }
     void shake(Surface& surface, float fraction, double vx, double vy) { s.shake(surface, fraction, vx, vy); }
+    // The drift, column and height where a body falling at x from y0 to y1 lands; none when it does not.
+    std::optional<std::tuple<SurfacePtr, int, double>> findLanding(double x, double y0, double y1,
+                                                                   bool roofs) const {
+        const auto hit = s.findLanding(x, y0, y1, roofs);
+        if (!hit) return std::nullopt;
+        return std::make_tuple(hit->surface, hit->col, hit->top);
+    }
 
     // Registers a drift the way the drift sync does: in the map, the list and the node tree.
     SurfacePtr addSurface(const QString& key, Surface::Kind kind, double x0, double y, double width) {
