@@ -75,7 +75,7 @@ void SnowScene::setGarlandOnly(bool on) {
     garlandOnlyT_ = 0;
     if (on) {
         // Only what shows now is faded, and only that comes back: pooled flake sprites and parked
-        // balls stay hidden.
+        // balls stay hidden. The garland, once it hangs in the scene, is left out of the fade.
         gonlyFaded_.clear();
         for (const NodePtr& child : children()) {
             if (child->isHidden()) continue;

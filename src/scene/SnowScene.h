@@ -84,6 +84,7 @@ protected:
     void frameUpdate(double currentTime) override;
 
 private:
+    // Tests and benchmarks look inside through SnowSceneAccess (tests/scene).
     friend struct SnowSceneAccess;
 
     // ---- frame loop ----
