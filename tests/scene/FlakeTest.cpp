@@ -317,3 +317,28 @@ TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FlakeTest, MotionFollowsGravityFallSpeedAndADecayingPush) {
+    noWind(Weather::light); // no wind, no gust term for plain flakes
+    SnowSceneAccess a = access();
+    ASSERT_TRUE(a.spawnChunk({700, 800}, {30, 100}, 1, false));
+    Flake& plain = plainFlake({300, 800}, 1);
+    plain.v = {100, 0}; // a push from the pointer
+    a.stepFlakes(0.05);
+
+    const Flake& lump = a.flakes()[a.flakes().size() - 2];
+    EXPECT_NEAR(lump.v.dy, 100 - 820 * 0.05, 1e-9);
+    EXPECT_NEAR(lump.v.dx, 30 - 30 * 0.6 * 0.05, 1e-9) << "carried toward 40 % of no wind";
+    EXPECT_NEAR(lump.p.y(), 800 + (100 - 41) * 0.05, 1e-9);
+
+    const Flake& f = a.flakes().back();
+    const double fall = (0.5 * 0.75 + 0.45) * 50;
+    EXPECT_NEAR(f.p.y(), 800 - fall * 0.05, 1e-9);
+    EXPECT_NEAR(f.p.x(), 300 + 100 * 0.05, 1e-9);
+    EXPECT_NEAR(f.v.dx, 100 * std::pow(0.15, 0.05), 1e-9) << "the push loses 85 % per second";
+    EXPECT_EQ(f.node->position(), f.p);
+}
+
+} // namespace
