@@ -114,7 +114,7 @@ void SnowScene::clearAll() {
                 acc += h;
                 if (acc > 6 && budget > 0) {
                     --budget;
-                    spawnChunk({(i + 0.5) * CW + s->x0, s->y + std::min(h, cap) * rnd(0.3, 1)},
+                    spawnChunk({(i + 0.5) * CW + s->x0, s->y + s->visible(i) * rnd(0.3, 1)},
                                {rnd(-70, 70), rnd(30, 200)}, 0, false, 0);
                     acc = 0;
                 }
@@ -722,7 +722,7 @@ std::optional<SnowScene::Landing> SnowScene::findLanding(double x, double y0, do
         const auto c = static_cast<int>(lx / CW);
         const float cap = s.cap[static_cast<std::size_t>(c)];
         if (cap < 1) continue;
-        const double top = s.y + std::min(cap, s.h[static_cast<std::size_t>(c)]);
+        const double top = s.y + s.visible(c);
         if (y0 >= top && top >= y1 && top > bestTop) {
             best = &sp;
             bestTop = top;
