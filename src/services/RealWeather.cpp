@@ -106,7 +106,8 @@ void RealWeather::setCity(const QString& name, std::function<void(std::optional<
     const quint64 search = ++searches_;
     QUrl url(config_.searchRoot + QStringLiteral("/search"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("q"), name);
+    // QUrlQuery leaves '+' as it is, which servers read as a blank: send the typed text fully encoded.
+    query.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(name)));
     query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));

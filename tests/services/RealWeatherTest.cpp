@@ -414,6 +414,19 @@ TEST_F(RealWeatherTest, SetCityStoresTheFoundPlaceAndAsksForItsForecast) {
     EXPECT_EQ(forecast.query.queryItemValue(QStringLiteral("lon")), QStringLiteral("10.739"));
 }
 
+TEST_F(RealWeatherTest, SearchTextReachesTheServerAsTyped) {
+    server.serve(QStringLiteral("/search"), HttpReply::file(placeFile("city.json")));
+    for (const char* typed : {"Stratford+upon+Avon", "x&y=z", "100% #1"}) {
+        SCOPED_TRACE(typed);
+        const QString name = QString::fromUtf8(typed);
+        search(*weather, name);
+        const HttpRequest& sent = server.requests().back();
+        // A literal '+' in a query means a blank to the server, so it must travel as %2B.
+        EXPECT_FALSE(sent.query.query(QUrl::FullyEncoded).contains(u'+'));
+        EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), name);
+    }
+}
+
 TEST_F(RealWeatherTest, SetCityNamesThePlaceByLocalityElseItsNameElseTheTypedText) {
     const struct {
         const char* name;
