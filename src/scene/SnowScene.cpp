@@ -1,11 +1,13 @@
 #include "scene/SnowScene.h"
 
+#include "desktop/Desktop.h"
 #include "desktop/DockInfo.h"
 #include "desktop/WindowTracker.h"
 #include "foundation/Clock.h"
 #include "foundation/LiveWeather.h"
 #include "foundation/Log.h"
 #include "foundation/Random.h"
+#include "scene/DriftSync.h"
 #include "scene/SceneSwitches.h"
 #include "scene/SnowQuiet.h"
 #include "scene/art/Tex.h"
@@ -23,7 +25,9 @@ namespace {
 constexpr double farAway = -100000;
 constexpr int chunkLimit = 600;
 constexpr int powderLimit = 149; // powder is added while at most this many are in the air
+constexpr double storedCheckPeriod = 1.0;
 const QString gonlyKey = QStringLiteral("gonly");
+const QString overviewKey = QStringLiteral("ov");
 
 double fract(double u) {
     return u - std::floor(u);
@@ -46,7 +50,11 @@ SnowScene::SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Sett
     : Scene(screenFrame.size())
     , screenFrame_(screenFrame)
     , settings_(settings)
-    , menuBottom_(visibleFrame.y() + visibleFrame.height() - screenFrame.y()) {
+    , menuBottom_(visibleFrame.y() + visibleFrame.height() - screenFrame.y())
+    , overview_([] {
+        const WindowTracker& tracker = WindowTracker::shared();
+        return Overview{tracker.overview(), tracker.overviewEnded()};
+    }) {
     setAnchorPoint({0, 0});
     setBackgroundColor(Qt::transparent);
 }
@@ -123,8 +131,7 @@ void SnowScene::clearAll() {
         }
         s->touched();
     }
-    heightCache_.clear();
-    cacheOrder_.clear();
+    cache_.clearHeights();
 }
 
 // ---- frame loop ----
@@ -144,23 +151,24 @@ void SnowScene::frameUpdate(double currentTime) {
     tracker.refresh(now);
     const std::optional<QRectF> dock = DockInfo::current(now);
     const bool onWindows = settings_.onWindows();
-    const bool wasHidden = desktopHidden_;
-    // The workspace check and the overview fades join here; both may change desktopHidden_ and
-    // inOverview_, which the resync below compares.
+    const bool wasHidden = space_.desktopHidden;
+    space_.check(now, windowNumber(), ownFrame(), screenFrame_);
+    followOverview(now);
 
-    if (!inOverview_ && (resyncDue(dock, onWindows) || desktopHidden_ != wasHidden)) {
+    if (!space_.inOverview && (resyncDue(now, dock, onWindows) || space_.desktopHidden != wasHidden)) {
         trackerGen_ = static_cast<long long>(tracker.generation());
         lastDock_ = dock;
         lastOnWindows_ = onWindows;
-        // The drift sync over windows, the dock and the ground runs here and leaves needSync_ set
-        // while it cannot complete.
+        syncDueAt_ = 0;
+        // A sync that cannot complete yet is retried every frame.
+        needSync_ = !syncSurfaces(now);
     }
 
     if (!started_) {
         started_ = true;
         if (settings_.snowfall()) prefillAir();
     }
-    // The catch-up snow of an absence (awaySeconds_) is laid here once the drifts are synced.
+    layAwaySnow(now);
 
     if (garlandOnly_) {
         garlandOnlyT_ += dt;
@@ -172,7 +180,7 @@ void SnowScene::frameUpdate(double currentTime) {
         }
     }
 
-    const PerfWindow::Result perf = perf_.frame(now, currentFPS_, inOverview_);
+    const PerfWindow::Result perf = perf_.frame(now, currentFPS_, space_.inOverview);
     if (perf.change != PerfWindow::Change::none) {
         QString line = QStringLiteral("snow x%1: %2 fps of %3")
                            .arg(perf_.scale(), 0, 'f', 2)
@@ -183,15 +191,18 @@ void SnowScene::frameUpdate(double currentTime) {
                     : QStringLiteral(" again");
         perfLog(line);
     }
-    // Windows that went away are watched here.
+    checkVanished(now);
+    pruneStored(now);
 
     if (!garlandOnly_) spawn(dt);
     // The pointer's sampling, sweep and wind come here.
     shakeYanked(now);
     // The shovel and the key grab come here.
     stepFlakes(dt);
-    // Balls, Santa, shooting stars, birds, the festive calendar and presents come here.
-    if (!inOverview_) stepSurfaces(now);
+    // The balls' own motion comes here, before they are hidden or shown.
+    hideBalls();
+    // Santa, shooting stars, birds, the festive calendar and presents come here.
+    if (!space_.inOverview) stepSurfaces(now);
     // Decorations and the pointer interest come here.
     chooseFrameRate();
 
@@ -224,7 +235,7 @@ void SnowScene::measureAbsence(double now) {
         }
     }
     const double testAway = SceneSwitches::testAway();
-    if (testAway > 0 && started_ && !desktopHidden_ && mySpace_) {
+    if (testAway > 0 && started_ && !space_.desktopHidden && space_.mySpace) {
         awaySeconds_ += testAway;
         backSince_ = now + 1.5;
         SceneSwitches::clearTestAway();
@@ -233,8 +244,8 @@ void SnowScene::measureAbsence(double now) {
     lastQuiet_ = quiet;
 }
 
-bool SnowScene::resyncDue(std::optional<QRectF> dock, bool onWindows) const {
-    return !started_ || needSync_ ||
+bool SnowScene::resyncDue(double now, std::optional<QRectF> dock, bool onWindows) const {
+    return !started_ || needSync_ || (syncDueAt_ > 0 && now >= syncDueAt_) ||
            static_cast<long long>(WindowTracker::shared().generation()) != trackerGen_ ||
            !sameRect(dock, lastDock_) || onWindows != lastOnWindows_;
 }
@@ -269,7 +280,7 @@ void SnowScene::shakeYanked(double now) {
             // The window stopped right after a fast upward yank: the snow flies on.
             const auto fraction = static_cast<float>(std::min((s->upVy - 700) / 2500 + 0.08, 0.45));
             shake(*s, fraction, 0, s->upVy * 0.45);
-            // Above 900 pt/s the balls resting on the drift are knocked off here.
+            if (s->upVy > 900) throwBalls(*s, {rnd(-60, 60), s->upVy * 0.45});
             s->upVy = 0;
         } else if (now - s->lastMove > 0.3) {
             s->upVy = 0; // a slower move is forgotten
@@ -345,7 +356,7 @@ void SnowScene::writeDiagnostics(double now) {
         // Santa, the balls and the parked balls are reported between "paused" and "mass".
         return QStringLiteral("scene #%1 fsSpace %2 own %3 paused %4 mass [%5]")
             .arg(windowNumber())
-            .arg(yesNo(desktopHidden_), ownText, yesNo(viewPaused()), drifts.join(QLatin1Char(' ')));
+            .arg(yesNo(space_.desktopHidden), ownText, yesNo(viewPaused()), drifts.join(QLatin1Char(' ')));
     });
 
     QString dockText = QStringLiteral("-");
@@ -389,6 +400,128 @@ std::optional<QRectF> SnowScene::ownFrame() const {
     const auto it = frames.find(number);
     if (it == frames.end()) return std::nullopt;
     return it->second;
+}
+
+void SnowScene::followOverview(double now) {
+    const Overview ov = overview_();
+    const std::optional<bool> entered = space_.followOverview(now, ov.showing, ov.ended);
+    if (!entered) return;
+    // The windows fly around in the overview: the drifts fade out quickly and come back gently.
+    const double alpha = *entered ? 0 : 1;
+    const double duration = *entered ? 0.12 : 0.25;
+    for (const SurfacePtr& s : surfaceList_) {
+        s->node->removeAction(overviewKey);
+        s->node->run(Action::fadeAlphaTo(alpha, duration), overviewKey);
+    }
+    // Presents and birds are set to the same alpha at once here.
+    // The windows may have ended up anywhere.
+    if (!*entered) needSync_ = true;
+}
+
+void SnowScene::hideBalls() {
+    for (const BallPtr& b : balls_)
+        b->node->setHidden(space_.desktopHidden || space_.inOverview);
+}
+
+bool SnowScene::syncSurfaces(double now) {
+    return syncSurfaces(now, WindowTracker::shared().windows());
+}
+
+bool SnowScene::syncSurfaces(double now, const std::vector<Win>& windows) {
+    return DriftSync(*this).sync(now, windows);
+}
+
+void SnowScene::layAwaySnow(double now) {
+    if (awaySeconds_ <= 0 || now - backSince_ <= 0.3 || space_.inOverview || needSync_) return;
+    const double away = awaySeconds_;
+    awaySeconds_ = 0; // an absence is laid once
+    const bool snowfall = settings_.snowfall();
+    if (!snowfall || garlandOnly_ || space_.desktopHidden) {
+        dlog([&] {
+            return QStringLiteral("away %1 s: nothing laid (snowfall %2 garland %3 fullscreen %4)")
+                .arg(static_cast<long long>(away))
+                .arg(yesNo(snowfall), yesNo(garlandOnly_), yesNo(space_.desktopHidden));
+        });
+        return;
+    }
+    const WeatherParams p = weatherParams();
+    const auto per = static_cast<float>(p.rate / 1000 * 0.68 * ((p.sizeDepth * 0.66 + p.size) * 0.22 + 0.55) *
+                                        p.softMass * CW * away);
+    if (per <= 0.05f) return;
+    const double phi1 = rnd(0, 6.283);
+    const double phi2 = rnd(0, 6.283);
+    const double w = size().width(), h = size().height();
+    std::vector<const Surface*> fed;
+    for (double x = CW / 2; x < w; x += CW) {
+        // Snow that passes a back window's drift lands on the front one below rather than nowhere.
+        const std::optional<Landing> r = findLanding(x, h + 50, -10, true, true);
+        if (!r) continue;
+        // Two slow waves make the laid snow undulate along the screen.
+        const double wave = 1 + 0.25 * std::sin(0.011 * x + phi1) + 0.12 * std::sin(0.047 * x + phi2);
+        r->surface->add(r->col, static_cast<float>(wave) * per);
+        if (std::ranges::find(fed, r->surface.get()) == fed.end()) fed.push_back(r->surface.get());
+    }
+    dlog([&] {
+        return QStringLiteral("away %1 s: +%2 pt per column on %3 drifts")
+            .arg(static_cast<long long>(away))
+            .arg(static_cast<double>(per), 0, 'f', 1)
+            .arg(fed.size());
+    });
+}
+
+bool SnowScene::prefill(int windowNumber) {
+    const auto it = surfaces_.find(QStringLiteral("w%1").arg(windowNumber));
+    if (it == surfaces_.end() || it->second->n <= 10) return false;
+    Surface& s = *it->second;
+    for (int i = 0; i < s.n; ++i) {
+        const auto c = static_cast<std::size_t>(i);
+        const float limit = std::min(s.maxH, s.cap[c]);
+        if (limit <= 2) continue;
+        // Gentle waves of 4 to 14 pt that slope to nothing over the last 12 columns at each end.
+        const int edge = std::min(i, s.n - 1 - i);
+        const double taper = std::min(edge / 12.0, 1.0);
+        const auto target = std::min(
+            static_cast<float>((9 + 3 * std::sin(0.11 * i) + 2 * std::sin(0.031 * i)) * taper), limit);
+        s.h[c] = std::max(s.h[c], target);
+    }
+    s.touched();
+    return true;
+}
+
+bool SnowScene::flurry(int windowNumber, int count) {
+    const auto it = surfaces_.find(QStringLiteral("w%1").arg(windowNumber));
+    if (it == surfaces_.end() || it->second->n <= 10) return false;
+    const Surface& s = *it->second;
+    const double top = size().height() + 20;
+    for (int k = 0; k < count; ++k) {
+        Flake f(takeSprite());
+        f.depth = rnd(0.45, 1);
+        f.size = f.depth * 3.8 + 4.8;
+        f.lands = true;
+        f.mass = static_cast<float>(f.size * 0.22 + 0.55) * 2.4f;
+        f.phase = rnd(0, 6.283);
+        f.freq = rnd(0.6, 1.8);
+        f.baseAlpha = f.depth * 0.3 + 0.7;
+        const double x = s.x0 + rnd(0, s.width());
+        f.p = {x, std::min(s.y + rnd(30, 340), top)};
+        f.node->setSize({1.5 * f.size, 1.5 * f.size});
+        f.node->setAlpha(f.baseAlpha);
+        f.node->setPosition(f.p);
+        flakes_.push_back(std::move(f));
+    }
+    return true;
+}
+
+float SnowScene::contentScore() const {
+    float score = 0;
+    for (const SurfacePtr& s : surfaceList_)
+        score = std::accumulate(s->h.begin(), s->h.end(), score);
+    for (const auto& [key, stored] : cache_.heights())
+        score = std::accumulate(stored.h.begin(), stored.h.end(), score);
+    std::size_t balls = balls_.size();
+    for (const auto& [key, parked] : cache_.parked())
+        balls += parked.size();
+    return score + 200.0f * static_cast<float>(balls);
 }
 
 // ---- weather ----
@@ -708,8 +841,9 @@ void SnowScene::stepFlakes(double dt) {
 
 // ---- drifts ----
 
-std::optional<SnowScene::Landing> SnowScene::findLanding(double x, double y0, double y1, bool roofs) const {
-    if (inOverview_) return std::nullopt;
+std::optional<SnowScene::Landing> SnowScene::findLanding(double x, double y0, double y1, bool roofs,
+                                                         bool passBack) const {
+    if (space_.inOverview) return std::nullopt;
     const SurfacePtr* best = nullptr;
     double bestTop = -1e9;
     int bestCol = 0;
@@ -734,16 +868,22 @@ std::optional<SnowScene::Landing> SnowScene::findLanding(double x, double y0, do
     // Most of what would land on a back window falls on to a front window's drift lying below it.
     const Surface& b = **best;
     if (b.kind == Surface::Kind::window && b.rank > 0) {
-        const bool frontBelow =
-            std::any_of(surfaceList_.begin(), surfaceList_.end(), [&](const SurfacePtr& op) {
-                const Surface& o = *op;
-                if (o.kind != Surface::Kind::window || o.rank < 0 || o.rank >= b.rank || o.y >= b.y)
-                    return false;
-                if (!(o.x0 <= x && x < o.x0 + o.width())) return false;
-                const int j = std::clamp(static_cast<int>((x - o.x0) / CW), 0, o.n - 1);
-                return o.cap[static_cast<std::size_t>(j)] >= 1;
-            });
-        if (frontBelow && frand() < 0.7) return std::nullopt;
+        // The front drift below with the highest snow top there: the next one a body passing the back
+        // drift reaches.
+        std::optional<Landing> front;
+        for (const SurfacePtr& op : surfaceList_) {
+            const Surface& o = *op;
+            if (o.kind != Surface::Kind::window || o.rank < 0 || o.rank >= b.rank || o.y >= b.y) continue;
+            if (!(o.x0 <= x && x < o.x0 + o.width())) continue;
+            const int j = std::clamp(static_cast<int>((x - o.x0) / CW), 0, o.n - 1);
+            if (o.cap[static_cast<std::size_t>(j)] < 1) continue;
+            const double top = o.y + o.visible(j);
+            if (!front || top > front->top) front = Landing{op, j, top};
+        }
+        if (front && frand() < 0.7) {
+            if (passBack) return front;
+            return std::nullopt;
+        }
     }
     return Landing{*best, bestCol, bestTop};
 }
@@ -784,6 +924,187 @@ void SnowScene::shake(Surface& s, float fraction, double vx, double vy) {
         a = 0;
     }
     s.touched();
+}
+
+void SnowScene::fallLump(QPointF p, float mass) {
+    const double vx = rnd(-55, 55), vy = rnd(-30, 110), noLand = rnd(0.03, 0.12);
+    spawnChunk(p, {vx, vy}, mass, true, noLand);
+    if (frand() < 0.6) {
+        const double ox = rnd(-6, 6), oy = rnd(0, 4);
+        const double px = rnd(-80, 80), py = rnd(20, 140);
+        spawnChunk(p + QPointF(ox, oy), {px, py}, 0, false, 0);
+    }
+}
+
+void SnowScene::dropSnow(const Surface& s) {
+    float mass = 0;
+    for (int i = 0; i < s.n; ++i)
+        if (s.cap[static_cast<std::size_t>(i)] > 0.5f) mass += s.visible(i);
+    if (mass <= 1) return;
+    if (debug()) {
+        const QByteArray line =
+            QStringLiteral("drop %1 mass %2\n").arg(s.key).arg(static_cast<long long>(mass)).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    }
+    // Aim for 40 to 220 lumps, leaving room under the limit of lumps in flight.
+    const int k = std::max(40, std::min(220, chunkLimit - chunkCount_));
+    const float per = std::max(mass / static_cast<float>(k), 2.0f);
+    float threshold = static_cast<float>(rnd(0.5, 1.5)) * per;
+    float a = 0;
+    for (int i = 0; i < s.n; ++i) {
+        if (!(s.cap[static_cast<std::size_t>(i)] > 0.5f)) continue;
+        const float v = s.visible(i);
+        if (v < 0.2f) continue;
+        a += v;
+        if (a < threshold) continue;
+        const double px = s.x0 + (i + 0.5) * CW + rnd(-4, 4);
+        const double py = s.y + rnd(0.1, 1) * std::max(v, 1.0f);
+        fallLump({px, py}, a);
+        a = 0;
+        threshold = static_cast<float>(rnd(0.5, 1.5)) * per;
+    }
+}
+
+void SnowScene::cacheHeights(const QString& key, const Surface& s) {
+    discardBalls(cache_.store(key, s.width(), s.h));
+}
+
+void SnowScene::discardBalls(const std::vector<BallPtr>& balls) {
+    for (const BallPtr& b : balls)
+        b->node->removeFromParent();
+}
+
+void SnowScene::park(const Surface& s, const QString& key) {
+    std::vector<BallPtr> list = ballsResting(s);
+    // Whole snowmen and stacks go with their drift.
+    for (bool added = true; added;) {
+        added = false;
+        for (const BallPtr& b : balls_) {
+            if (b->dragging || std::ranges::find(list, b) != list.end()) continue;
+            const BallPtr below = b->onBall.lock();
+            if (below && std::ranges::find(list, below) != list.end()) {
+                list.push_back(b);
+                added = true;
+            }
+        }
+    }
+    if (list.empty()) return;
+    std::vector<DriftCache::ParkedBall> entries;
+    for (const BallPtr& b : list) {
+        entries.push_back({b, {b->p.x() - s.x0, b->p.y() - s.y}});
+        b->node->setHidden(true);
+        b->v = {};
+        if (dragBall_.lock() == b) dragBall_.reset();
+    }
+    std::erase_if(balls_, [&](const BallPtr& b) { return std::ranges::find(list, b) != list.end(); });
+    cache_.park(key, std::move(entries));
+    dlog([&] { return QStringLiteral("parked %1 balls of %2").arg(list.size()).arg(key); });
+}
+
+void SnowScene::unpark(const QString& key, const Surface& s) {
+    std::vector<DriftCache::ParkedBall> entries = cache_.takeParked(key);
+    if (entries.empty()) return;
+    for (DriftCache::ParkedBall& e : entries) {
+        Ball& b = *e.ball;
+        b.p = {s.x0 + e.offset.dx, s.y + e.offset.dy};
+        b.v = {};
+        b.node->setPosition(b.p);
+        b.node->setHidden(false);
+        balls_.push_back(std::move(e.ball));
+    }
+    dlog([&] { return QStringLiteral("unparked %1 balls of %2").arg(entries.size()).arg(key); });
+}
+
+void SnowScene::checkVanished(double now) {
+    if (vanished_.empty() || now - vanishedCheck_ <= 0.12) return;
+    vanishedCheck_ = now;
+    std::vector<Vanished> left;
+    for (Vanished& v : vanished_) {
+        // Back: the new drift took over the stored heights and balls.
+        if (surfaces_.contains(v.key)) continue;
+        if (windowExists(v.windowNumber)) {
+            // Still away after 1.5 s: no longer watched; what is stored waits for its return.
+            if (now - v.since <= 1.5) left.push_back(std::move(v));
+            continue;
+        }
+        // Closed: its snow falls from where the window was, its balls reappear there and fall.
+        cache_.dropHeights(v.key);
+        dropSnow(*v.drift);
+        unpark(v.key, *v.drift);
+    }
+    vanished_ = std::move(left);
+}
+
+void SnowScene::pruneStored(double now) {
+    // Windows stored away are not watched for long; one that closes elsewhere must not keep its snow
+    // and balls for ever, nor hand them to a new window that gets its number.
+    if (now - storedCheck_ < storedCheckPeriod) return;
+    std::vector<QString> stored;
+    for (const QString& key : cache_.keys()) {
+        if (!key.startsWith(QLatin1Char('w')) || surfaces_.contains(key)) continue;
+        if (std::ranges::any_of(vanished_, [&](const Vanished& v) { return v.key == key; })) continue;
+        stored.push_back(key);
+    }
+    if (stored.empty()) return;
+    storedCheck_ = now;
+    const auto ids = Desktop::sources().windows->clientIds();
+    if (!ids) return; // a list that cannot be read closes nothing
+    for (const QString& key : stored) {
+        bool ok = false;
+        const std::uint32_t number = key.mid(1).toUInt(&ok);
+        if (ok && std::ranges::find(*ids, number) != ids->end()) continue;
+        cache_.dropHeights(key);
+        std::vector<BallPtr> balls;
+        for (DriftCache::ParkedBall& p : cache_.takeParked(key))
+            balls.push_back(std::move(p.ball));
+        discardBalls(balls);
+        dlog([&] { return QStringLiteral("forgot %1: the window is gone").arg(key); });
+    }
+}
+
+bool SnowScene::windowExists(std::uint32_t windowNumber) {
+    return WindowTracker::shared().exists(windowNumber);
+}
+
+// ---- balls ----
+
+std::vector<BallPtr> SnowScene::ballsResting(const Surface& s) const {
+    std::vector<BallPtr> out;
+    const bool ground = s.kind == Surface::Kind::ground;
+    for (const BallPtr& b : balls_) {
+        if (b->dragging) continue;
+        if (b->onSurface.lock().get() == &s || (ground && b->onGround)) out.push_back(b);
+    }
+    return out;
+}
+
+void SnowScene::carry(Ball& ball, Vec2 offset, int depth) {
+    ball.p += QPointF(offset.dx, offset.dy);
+    ball.node->setPosition(ball.p);
+    if (depth > 6) return;
+    for (const BallPtr& b : balls_)
+        if (!b->dragging && b->onBall.lock().get() == &ball) carry(*b, offset, depth + 1);
+}
+
+void SnowScene::knockStack(Ball& ball, Vec2 velocity, int depth) {
+    ball.onSurface.reset();
+    ball.onBall.reset();
+    ball.onGround = false;
+    ball.v = velocity;
+    if (depth > 6) return;
+    for (const BallPtr& b : balls_) {
+        if (b->dragging || b->onBall.lock().get() != &ball) continue;
+        const double kx = rnd(0.8, 1.3), ky = rnd(0.9, 1.2);
+        knockStack(*b, {velocity.dx * kx, velocity.dy * ky}, depth + 1);
+    }
+}
+
+void SnowScene::throwBalls(const Surface& s, Vec2 velocity) {
+    for (const BallPtr& b : balls_) {
+        if (b->dragging || b->onSurface.lock().get() != &s) continue;
+        b->onSurface.reset();
+        b->v = velocity;
+    }
 }
 
 } // namespace flurrin

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "desktop/Win.h"
 #include "foundation/Settings.h"
 #include "foundation/Vec2.h"
+#include "scene/Ball.h"
+#include "scene/DriftCache.h"
 #include "scene/Flake.h"
 #include "scene/PerfWindow.h"
+#include "scene/SpaceWatch.h"
 #include "scene/Surface.h"
 #include "scene/WeatherParams.h"
 #include "sprite/Scene.h"
@@ -22,6 +26,7 @@
 namespace flurrin {
 
 struct SnowSceneAccess;
+class DriftSync;
 
 // The snow scene of one overlay window (one per display, or per display and workspace): flakes,
 // drifts over window tops, the dock and the ground, and everything else that lives in the window,
@@ -69,12 +74,25 @@ public:
     void willSleep();
 
     // Set by the shell when the active workspace changed: the scene re-checks its own at once.
-    bool spaceCheckDue() const { return spaceCheckDue_; }
-    void setSpaceCheckDue(bool due) { spaceCheckDue_ = due; }
+    bool spaceCheckDue() const { return space_.spaceCheckDue; }
+    void setSpaceCheckDue(bool due) { space_.spaceCheckDue = due; }
+    // The workspace of the overlay window as last read; whether it shows a full-screen application;
+    // whether the workspace overview shows (or ended less than 0.35 s ago).
+    std::optional<int> mySpace() const { return space_.mySpace; }
+    bool desktopHidden() const { return space_.desktopHidden; }
+    bool inOverview() const { return space_.inOverview; }
 
     // The shell's shovel: every drift of this scene is emptied, its snow flies off as a show, and the
     // drifts remembered for windows that went away are forgotten. Flakes in the air keep falling.
     void clearAll();
+
+    // The welcome guide's lessons: a ready drift, or a burst of flakes falling on to it, on window
+    // `windowNumber`. False, and nothing changes, when this scene holds no drift for that window.
+    bool prefill(int windowNumber);
+    bool flurry(int windowNumber, int count = 260);
+    // How much snow and how many balls the scene holds; the shell keeps the richer of two duplicate
+    // overlays.
+    float contentScore() const;
 
     // Class-wide developer flags (VELTA_DEBUG, VELTA_FRAMES).
     static bool debug();
@@ -86,14 +104,17 @@ protected:
 private:
     // Tests and benchmarks look inside through SnowSceneAccess (tests/scene).
     friend struct SnowSceneAccess;
+    friend class DriftSync;
 
     // ---- frame loop ----
     double frameStep(double currentTime);
     void measureAbsence(double now);
-    bool resyncDue(std::optional<QRectF> dock, bool onWindows) const;
+    bool resyncDue(double now, std::optional<QRectF> dock, bool onWindows) const;
+    void followOverview(double now);
     void prefillAir();
     void spawn(double dt);
     void shakeYanked(double now);
+    void hideBalls();
     void stepSurfaces(double now);
     void chooseFrameRate();
     bool busy(double now) const;
@@ -124,10 +145,41 @@ private:
         int col;
         double top;
     };
-    // The drift on which a body falling at x from y0 to y1 comes down.
-    std::optional<Landing> findLanding(double x, double y0, double y1, bool roofs) const;
+    // The drift on which a body falling at x from y0 to y1 comes down. Most of what would land on a
+    // back window's drift above a front window's drift passes it; with `passBack` the search reports
+    // where that snow lands instead (the front drift) rather than nothing.
+    std::optional<Landing> findLanding(double x, double y0, double y1, bool roofs,
+                                       bool passBack = false) const;
+    // Re-syncs every drift with the windows, the dock and the ground; false while the overlay's own
+    // frame is unknown.
+    bool syncSurfaces(double now);
+    bool syncSurfaces(double now, const std::vector<Win>& windows);
+    // Lays the snow of an absence on the drifts at once, when the scene is back and synced.
+    void layAwaySnow(double now);
     // Throws `fraction` of each column's snow into the air as lumps and powder.
     void shake(Surface& s, float fraction, double vx, double vy);
+    // Lets all visible snow of `s` fall as lumps; the heights stay.
+    void dropSnow(const Surface& s);
+    // One falling lump at `p` with the snow `mass`, and sometimes a puff beside it.
+    void fallLump(QPointF p, float mass);
+    void cacheHeights(const QString& key, const Surface& s);
+    void discardBalls(const std::vector<BallPtr>& balls);
+    // Stores the balls on `s` (and the balls stacked on them) away under `key`; unpark brings them
+    // back at the same offsets from the drift `s`.
+    void park(const Surface& s, const QString& key);
+    void unpark(const QString& key, const Surface& s);
+    // Watches windows whose drift went away: back, staying away, or closed.
+    void checkVanished(double now);
+    // Forgets what is stored for windows that no longer exist.
+    void pruneStored(double now);
+    static bool windowExists(std::uint32_t windowNumber);
+
+    // ---- balls ----
+    std::vector<BallPtr> ballsResting(const Surface& s) const;
+    void carry(Ball& ball, Vec2 offset, int depth);
+    void knockStack(Ball& ball, Vec2 velocity, int depth);
+    // Every ball resting on `s` and not held flies off with `velocity`.
+    void throwBalls(const Surface& s, Vec2 velocity);
     // True when `s` is still the drift registered under its key and still in the scene.
     bool registered(const Surface& s) const;
 
@@ -165,8 +217,7 @@ private:
     // Drifts
     std::map<QString, SurfacePtr> surfaces_;
     std::vector<SurfacePtr> surfaceList_; // the same drifts, in the map's order
-    std::map<QString, std::pair<double, std::vector<float>>> heightCache_; // key -> (width, heights)
-    std::vector<QString> cacheOrder_;
+    DriftCache cache_;                    // drifts (heights and balls) of windows and docks that went away
     std::vector<QRectF> winRects_;
     std::optional<QRectF> dockRect_;
     std::optional<QRectF> settledDock_;
@@ -179,6 +230,8 @@ private:
     };
     std::vector<Vanished> vanished_;
     double vanishedCheck_ = 0;
+    double storedCheck_ = 0;    // when the stored windows were last checked for existence
+    double syncDueAt_ = 0;      // media time at which a resync is due whatever else changed; 0 none
     long long trackerGen_ = -1; // -1 forces a sync
     bool needSync_ = false;
     std::optional<QRectF> lastDock_;
@@ -188,11 +241,17 @@ private:
     PerfWindow perf_;
 
     // Workspaces and the overview
-    bool inOverview_ = false;
-    bool desktopHidden_ = false; // the overlay's workspace is a full-screen one
-    double spaceChecked_ = 0;
-    std::optional<int> mySpace_;
-    bool spaceCheckDue_ = true;
+    SpaceWatch space_;
+    struct Overview {
+        bool showing = false;
+        double ended = 0; // media time the overview ended; 0 never
+    };
+    // Where the overview state comes from: the window tracker (tests set a fake).
+    std::function<Overview()> overview_;
+
+    // Balls
+    std::vector<BallPtr> balls_;
+    std::weak_ptr<Ball> dragBall_;
 
     // Pointer
     QPointF mouse_{-100000, -100000};

@@ -292,13 +292,12 @@ TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
 TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     frame();
     SurfacePtr s = roof(10);
-    access().heightCache()[QStringLiteral("w9")] = {100.0, std::vector<float>(50, 3)};
-    access().cacheOrder().push_back(QStringLiteral("w9"));
+    access().cache().store(QStringLiteral("w9"), 100.0, std::vector<float>(50, 3));
     scene().clearAll();
     for (float h : s->h)
         EXPECT_EQ(h, 0);
-    EXPECT_TRUE(access().heightCache().empty());
-    EXPECT_TRUE(access().cacheOrder().empty());
+    EXPECT_TRUE(access().cache().heights().empty());
+    EXPECT_TRUE(access().cache().order().empty());
     EXPECT_GT(access().chunkCount(), 0);
     for (const Flake& f : access().flakes()) {
         if (f.chunk) {

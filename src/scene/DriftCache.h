@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/Vec2.h"
+#include "scene/Ball.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace flurrin {
+
+// What the scene keeps of drifts that went away (a window on another workspace, a dock that left):
+// their column heights by drift key, at most `limit` of them, oldest pushed out first, and the balls
+// that rested on them, each with its offset from the drift's origin. Main thread only.
+class DriftCache {
+public:
+    static constexpr std::size_t limit = 80;
+
+    struct Heights {
+        double width = 0;
+        std::vector<float> h;
+    };
+    struct ParkedBall {
+        BallPtr ball;
+        Vec2 offset; // from the drift's origin (x0, y)
+    };
+
+    // Stores the heights under `key` as the newest entry. When that makes more than `limit`, the oldest
+    // key is forgotten with its parked balls, which are returned for the caller to take out of the scene.
+    std::vector<BallPtr> store(const QString& key, double width, std::vector<float> h);
+    // Removes and returns the heights stored under `key`.
+    std::optional<Heights> takeHeights(const QString& key);
+    // Forgets the heights under `key` (the parked balls stay).
+    void dropHeights(const QString& key);
+
+    void park(const QString& key, std::vector<ParkedBall> balls);
+    bool hasParked(const QString& key) const { return parked_.contains(key); }
+    // Removes and returns the balls parked under `key`, in the order they were parked.
+    std::vector<ParkedBall> takeParked(const QString& key);
+
+    // Every key that holds heights or balls.
+    std::vector<QString> keys() const;
+    void clearHeights();
+
+    const std::map<QString, Heights>& heights() const { return heights_; }
+    const std::vector<QString>& order() const { return order_; }
+    const std::map<QString, std::vector<ParkedBall>>& parked() const { return parked_; }
+
+private:
+    std::map<QString, Heights> heights_;
+    std::vector<QString> order_; // keys of heights_, oldest first
+    std::map<QString, std::vector<ParkedBall>> parked_;
+};
+
+} // namespace flurrin

@@ -1,0 +1,46 @@
+#include "scene/SpaceWatch.h"
+
+#include "desktop/Screens.h"
+#include "desktop/SpaceInfo.h"
+#include "foundation/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace flurrin {
+
+void SpaceWatch::check(double now, std::uint32_t windowNumber, const std::optional<QRectF>& own,
+                       const QRectF& screenFrame) {
+    if (!spaceCheckDue && now - spaceChecked < period) return;
+    if (windowNumber == 0 || !own) return;
+    // A panel still being placed on its display would be counted on the wrong workspace.
+    if (!(std::abs(own->x() - screenFrame.x()) < 1 && std::abs(own->y() - screenFrame.y()) < 1)) return;
+    spaceCheckDue = false;
+    spaceChecked = now;
+
+    const std::vector<Screen> screens = Screens::list();
+    const auto it = std::ranges::find_if(screens, [&](const Screen& s) {
+        return s.frame.x() == screenFrame.x() && s.frame.y() == screenFrame.y() &&
+               s.frame.width() == screenFrame.width() && s.frame.height() == screenFrame.height();
+    });
+    // A display going away: the questions are asked without one.
+    const Screen* screen = it == screens.end() ? nullptr : &*it;
+    mySpace = SpaceInfo::spaceID(windowNumber, screen);
+    const std::optional<bool> full = SpaceInfo::isFullScreenSpace(windowNumber, screen);
+    if (!full || *full == desktopHidden) return;
+    dlog([&] {
+        return QStringLiteral("scene #%1 full-screen space %2")
+            .arg(windowNumber)
+            .arg(*full ? QStringLiteral("true") : QStringLiteral("false"));
+    });
+    desktopHidden = *full;
+}
+
+std::optional<bool> SpaceWatch::followOverview(double now, bool overview, double overviewEnded) {
+    const bool ov = overview || (overviewEnded > 0 && now - overviewEnded < overviewTail);
+    if (ov == inOverview) return std::nullopt;
+    inOverview = ov;
+    return ov;
+}
+
+} // namespace flurrin
