@@ -5,8 +5,8 @@
 #include "desktop/WindowTracker.h"
 #include "platform/WorkspaceSource.h"
 #include "scene/SnowScene.h"
+#include "shell/x11/OverlayWindow.h"
 #include "shell/x11/Xcb.h"
-#include "sprite/SpriteWindow.h"
 
 #include <QEasingCurve>
 #include <QPointer>
@@ -41,7 +41,7 @@ std::optional<std::uint32_t> currentDesktop() {
 
 SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
     : mode_(mode)
-    , window_(std::make_unique<SpriteWindow>()) {
+    , window_(std::make_unique<OverlayWindow>()) {
     if (!mode.onAllDesktops()) desktop_ = currentDesktop();
 
     QSurfaceFormat format = window_->format();
@@ -61,16 +61,16 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
             {xcb::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), xcb::atom(c, "_NET_WM_STATE_SKIP_PAGER")});
         xcb::setCardinals(c, w, xcb::atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
                           {desktop_.value_or(WorkspaceSource::allDesktops)});
-        xcb::setInputShape(c, w, false);
     }
+    window_->setInteractive(false);
     WindowTracker::shared().addOwnWindow(windowNumber());
 
     scene_ = std::make_shared<SnowScene>(screen.frame, screen.visibleFrame);
-    QPointer<SpriteWindow> view(window_.get());
+    QPointer<OverlayWindow> view(window_.get());
     scene_->setView({[view] { return view ? static_cast<std::uint32_t>(view->winId()) : 0u; },
                      [view] { return !view || view->isPaused(); }});
-    scene_->onInteractive = [this, view](bool on) {
-        if (view) setInteractive(on);
+    scene_->onInteractive = [view](bool on) {
+        if (view) view->setInteractive(on);
     };
     std::weak_ptr<SnowScene> weakScene = scene_;
     scene_->onFPS = [weakScene](int fps) {
@@ -83,11 +83,6 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
 
 SnowOverlay::~SnowOverlay() {
     close();
-}
-
-void SnowOverlay::setInteractive(bool on) {
-    if (xcb_connection_t* c = xcb::connection())
-        xcb::setInputShape(c, static_cast<xcb_window_t>(window_->winId()), on);
 }
 
 std::uint32_t SnowOverlay::windowNumber() const {

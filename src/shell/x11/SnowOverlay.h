@@ -10,8 +10,8 @@
 
 namespace flurrin {
 
+class OverlayWindow;
 class SnowScene;
-class SpriteWindow;
 
 // The overlay on X11: a frameless ARGB window that never takes focus, kept out of the taskbar and the
 // pager, click-through by an empty input shape while its scene does not want the pointer, on every
@@ -39,15 +39,14 @@ public:
     void setSpaceCheckDue() override;
     double contentScore() const override;
 
+    SnowScene& scene() { return *scene_; }
     // The desktop the window lives on; none when it shows on all of them.
     std::optional<std::uint32_t> desktop() const { return desktop_; }
 
 private:
-    void setInteractive(bool on);
-
     LayerMode mode_;
     std::optional<std::uint32_t> desktop_;
-    std::unique_ptr<SpriteWindow> window_;
+    std::unique_ptr<OverlayWindow> window_;
     std::shared_ptr<SnowScene> scene_;
     std::unique_ptr<QPropertyAnimation> fade_;
     bool closed_ = false;
