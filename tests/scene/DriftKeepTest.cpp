@@ -1,0 +1,183 @@
+#include "DriftFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace flurrin;
+using namespace flurrin::test;
+
+namespace {
+
+class DriftKeepTest : public DriftFixture {
+protected:
+    // A registered window drift of `columns` columns at (200, 500) holding `height` in each.
+    SurfacePtr roof(float height, int columns = 100, const QString& key = QStringLiteral("w5")) {
+        SurfacePtr s = access().addSurface(key, Surface::Kind::window, 200, 500, columns * CW);
+        fill(*s, height);
+        return s;
+    }
+    std::vector<const Flake*> lumps() {
+        std::vector<const Flake*> out;
+        for (const Flake& f : access().flakes())
+            if (f.chunk && f.mass > 0) out.push_back(&f);
+        return out;
+    }
+};
+
+TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
+    SurfacePtr s = roof(10);
+    s->h[3] = 0.4f; // too little to shake
+    access().shake(*s, 0.2f, 0, 0);
+    EXPECT_FLOAT_EQ(s->h[0], 8);
+    EXPECT_FLOAT_EQ(s->h[3], 0.4f);
+    // 2 per column against a threshold of 1.6: a lump for every shaken column.
+    EXPECT_EQ(lumps().size(), 99u);
+    for (const Flake* f : lumps())
+        EXPECT_LE(std::abs(f->v.dx), 40) << "sideways spread without an upward pull";
+
+    SurfacePtr t = roof(10, 100, QStringLiteral("w6"));
+    const std::size_t before = lumps().size();
+    access().shake(*t, 0.2f, 0, 200);
+    double widest = 0;
+    const auto all = lumps();
+    for (std::size_t i = before; i < all.size(); ++i)
+        widest = std::max(widest, std::abs(all[i]->v.dx));
+    EXPECT_GT(widest, 40) << "with an upward pull the spread is 90 pt/s";
+    EXPECT_LE(widest, 90);
+}
+
+TEST_F(DriftKeepTest, DroppingAimsForLumpsUnderTheCap) {
+    struct Case {
+        const char* what;
+        float height;
+        int columns;
+        int inFlight;
+        int minLumps, maxLumps;
+        float minMass, maxMass; // of each lump but the last
+    };
+    const Case cases[] = {
+        {"1.0 of snow drops nothing", 0.01f, 100, 0, 0, 0, 0, 0},
+        {"small drifts: per = 2", 0.5f, 20, 0, 2, 10, 1, 3.5f},
+        {"3000 with nothing in flight: about 220 lumps", 10, 300, 0, 120, 300, 6, 30},
+        // Lumps and their puffs fill the 10 places left; each lump is sized for 40 of them.
+        {"3000 with 590 in flight: aimed at 40, not 10", 10, 300, 590, 4, 10, 37, 120},
+    };
+    for (const Case& c : cases) {
+        while (!access().flakes().empty())
+            access().removeFlake(access().flakes().size() - 1);
+        for (int i = 0; i < c.inFlight; ++i)
+            access().spawnChunk({0, 0}, {}, 0, false);
+        SurfacePtr s = roof(c.height, c.columns);
+        access().dropSnow(*s);
+        const auto thrown = lumps();
+        EXPECT_GE(static_cast<int>(thrown.size()), c.minLumps) << c.what;
+        EXPECT_LE(static_cast<int>(thrown.size()), c.maxLumps) << c.what;
+        for (std::size_t i = 0; i + 1 < thrown.size(); ++i) {
+            EXPECT_GE(thrown[i]->mass, c.minMass) << c.what;
+            EXPECT_LE(thrown[i]->mass, c.maxMass) << c.what;
+        }
+        EXPECT_FLOAT_EQ(s->h[5], c.height) << c.what << ": the heights stay";
+        access().removeSurface(s->key);
+    }
+}
+
+TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
+    SurfacePtr s = roof(0);
+    BallPtr body = access().addBall({240, 520}, 20, s);
+    BallPtr head = access().addBall({240, 550}, 12);
+    head->onBall = body;
+    BallPtr elsewhere = access().addBall({900, 100}, 10);
+    access().dragBall() = body;
+    access().park(*s, s->key);
+    EXPECT_EQ(access().balls(), std::vector<BallPtr>{elsewhere});
+    EXPECT_TRUE(body->node->isHidden());
+    EXPECT_TRUE(head->node->isHidden());
+    EXPECT_TRUE(access().dragBall().expired());
+
+    SurfacePtr moved = access().addSurface(QStringLiteral("w9"), Surface::Kind::window, 600, 300, 200);
+    access().unpark(s->key, *moved);
+    ASSERT_EQ(access().balls().size(), 3u);
+    EXPECT_EQ(body->p, QPointF(640, 320));
+    EXPECT_EQ(head->p, QPointF(640, 350));
+    EXPECT_FALSE(head->node->isHidden());
+    EXPECT_FALSE(access().cache().hasParked(s->key));
+}
+
+TEST_F(DriftKeepTest, The81stCachedKeyEvictsTheOldestWithItsBalls) {
+    SurfacePtr s = roof(3, 20);
+    BallPtr ball = access().addBall({220, 510}, 10, s);
+    access().park(*s, QStringLiteral("w0"));
+    for (int i = 0; i < 81; ++i)
+        access().cacheHeights(QStringLiteral("w%1").arg(i), *s);
+    EXPECT_EQ(access().cache().order().size(), 80u);
+    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w0")));
+    EXPECT_FALSE(access().cache().hasParked(QStringLiteral("w0")));
+    EXPECT_EQ(ball->node->parent(), nullptr) << "the evicted ball left the scene";
+    EXPECT_EQ(access().cache().order().front(), QStringLiteral("w1"));
+}
+
+TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
+    client(1, 100, 500, 400);
+    ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
+    fill(*drift(1), 4);
+    ASSERT_TRUE(sync({}));
+    ASSERT_EQ(access().vanishedCount(), 1u);
+
+    // Still there at 1.5 s: watched; past it: stored, no longer watched.
+    for (int i = 0; i < 12; ++i) {
+        clock.advance(0.125);
+        access().checkVanished(clock.media());
+    }
+    EXPECT_EQ(access().vanishedCount(), 1u) << "1.5 s";
+    clock.advance(0.125);
+    access().checkVanished(clock.media());
+    EXPECT_EQ(access().vanishedCount(), 0u);
+    EXPECT_TRUE(access().cache().heights().contains(QStringLiteral("w1")));
+    ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
+    EXPECT_FLOAT_EQ(drift(1)->h[20], 4) << "back later: the snow is back";
+
+    // Gone within the watch: its snow falls from where the window was, its balls reappear there.
+    BallPtr ball = access().addBall({drift(1)->x0 + 30, drift(1)->y + 10}, 10, drift(1));
+    ASSERT_TRUE(sync({}));
+    desktop.windows->clients.clear();
+    clock.advance(0.2);
+    access().checkVanished(clock.media());
+    EXPECT_EQ(access().vanishedCount(), 0u);
+    EXPECT_GT(lumps().size(), 10u);
+    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(ball->node->isHidden());
+    EXPECT_EQ(access().balls().size(), 1u);
+}
+
+TEST_F(DriftKeepTest, AStoredWindowThatClosesElsewhereIsForgotten) {
+    client(1, 100, 500, 400);
+    client(2, 600, 500, 400);
+    frame(0.05);
+    ASSERT_NE(drift(1), nullptr);
+    fill(*drift(1), 4);
+    fill(*drift(2), 4);
+    BallPtr ball = access().addBall({drift(1)->x0 + 30, drift(1)->y + 10}, 10, drift(1));
+    // Both go to another workspace.
+    desktop.windows->find(1)->desktop = 1;
+    desktop.windows->find(2)->desktop = 1;
+    for (int i = 0; i < 30; ++i)
+        frame(0.1); // past the watch
+    ASSERT_EQ(drift(1), nullptr);
+    ASSERT_EQ(access().vanishedCount(), 0u);
+    ASSERT_TRUE(access().cache().heights().contains(QStringLiteral("w1")));
+
+    // Window 1 closes over there; a new window later gets its number.
+    desktop.windows->clients.erase(desktop.windows->clients.begin());
+    frame(1.1);
+    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(access().cache().hasParked(QStringLiteral("w1")));
+    EXPECT_EQ(ball->node->parent(), nullptr);
+    EXPECT_TRUE(access().cache().heights().contains(QStringLiteral("w2"))) << "window 2 still exists";
+
+    client(1, 100, 500, 400);
+    frame(0.05);
+    ASSERT_NE(drift(1), nullptr);
+    EXPECT_FLOAT_EQ(total(*drift(1)), 0) << "the new window 1 starts bare";
+    EXPECT_TRUE(access().balls().empty());
+}
+
+} // namespace
