@@ -70,4 +70,25 @@ TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
     EXPECT_LT(onBack, 360) << "about 3 in 10 stay on the back window";
 }
 
+TEST_F(LandingTest, ASearchThatPassesTheBackWindowFindsTheFrontOne) {
+    SnowSceneAccess a = access();
+    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
+    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 200, 500, 200);
+    front->rank = 0;
+    back->rank = 1;
+    front->h[50] = 3;
+    int onFront = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const auto hit = a.findLanding(301, 950, -10, true, true);
+        ASSERT_TRUE(hit) << "nothing is lost";
+        if (std::get<0>(*hit) == front) {
+            ++onFront;
+            EXPECT_EQ(std::get<1>(*hit), 50);
+            EXPECT_DOUBLE_EQ(std::get<2>(*hit), 303);
+        }
+    }
+    EXPECT_GT(onFront, 640);
+    EXPECT_LT(onFront, 760);
+}
+
 } // namespace
