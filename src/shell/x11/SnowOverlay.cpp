@@ -167,8 +167,7 @@ void SnowOverlay::setSpaceCheckDue() {
 }
 
 double SnowOverlay::contentScore() const {
-    // The scene does not measure its content yet: duplicates keep the earliest.
-    return 0;
+    return scene_->contentScore();
 }
 
 } // namespace flurrin
