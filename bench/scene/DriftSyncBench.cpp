@@ -56,7 +56,7 @@ void resyncWithAMovingWindow(benchmark::State& state) {
     std::vector<Win> list;
     for (int i = 0; i < windows; ++i)
         list.push_back(Win{static_cast<std::uint32_t>(100 + i),
-                           QRectF((i * 89) % 1760, 200 + (i * 53) % 900, 800, 400)});
+                           QRectF((i * 89) % 1760, 100 + (i * 53) % 800, 800, 400)});
     a.syncSurfaces(clock.media(), list);
     for (const SurfacePtr& s : a.surfaceList())
         for (int c = 0; c < s->n; ++c)
