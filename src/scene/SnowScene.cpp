@@ -1039,6 +1039,7 @@ void SnowScene::pruneStored(double now) {
     // Windows stored away are not watched for long; one that closes elsewhere must not keep its snow
     // and balls for ever, nor hand them to a new window that gets its number.
     if (now - storedCheck_ < storedCheckPeriod) return;
+    storedCheck_ = now;
     std::vector<QString> stored;
     for (const QString& key : cache_.keys()) {
         if (!key.startsWith(QLatin1Char('w')) || surfaces_.contains(key)) continue;
@@ -1046,7 +1047,6 @@ void SnowScene::pruneStored(double now) {
         stored.push_back(key);
     }
     if (stored.empty()) return;
-    storedCheck_ = now;
     const auto ids = Desktop::sources().windows->clientIds();
     if (!ids) return; // a list that cannot be read closes nothing
     for (const QString& key : stored) {
