@@ -108,42 +108,59 @@ struct SnowFrame {
         scene->update(t);
     }
 
+    // Times of the last repaint, in seconds.
+    double prepareTime = 0;
+    double paintTime = 0;
+
     void repaint() {
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
         const QRegion dirty = renderer.prepare(*scene, target.size());
+        const auto prepared = clock::now();
         QPainter p(&target);
         renderer.paint(p, dirty);
+        p.end();
+        prepareTime = std::chrono::duration<double>(prepared - start).count();
+        paintTime = std::chrono::duration<double>(clock::now() - prepared).count();
     }
 };
 
-void reportPerSprite(benchmark::State& state) {
-    state.counters["per_sprite"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 380,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Runs frames, timing only the rendering (prepare and paint, not the motion), and reports the
+// walk and the painting apart, the per-sprite cost and the dirty area of the last frame.
+void runFrames(benchmark::State& state, SnowFrame& frame, bool full) {
+    double prepare = 0, paint = 0;
+    long long resampled = 0;
+    for (auto _ : state) {
+        frame.step();
+        if (full) frame.renderer.invalidate();
+        frame.repaint();
+        prepare += frame.prepareTime;
+        paint += frame.paintTime;
+        resampled += frame.renderer.stats().resampled;
+        state.SetIterationTime(frame.prepareTime + frame.paintTime);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["prepare_ms"] = 1e3 * prepare / n;
+    state.counters["paint_ms"] = 1e3 * paint / n;
+    state.counters["per_sprite_us"] = 1e6 * (prepare + paint) / n / 380;
+    state.counters["resampled"] = static_cast<double>(resampled) / n;
+    state.counters["dirty_area_pct"] =
+        100.0 * static_cast<double>(frame.renderer.stats().dirtyArea) / (width * height);
+    state.counters["dirty_rects"] = frame.renderer.stats().dirtyRects;
 }
 
 void BM_SnowFrameIncremental(benchmark::State& state) {
     SnowFrame frame(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        frame.step();
-        frame.repaint();
-    }
-    state.counters["dirty_area_pct"] =
-        100.0 * static_cast<double>(frame.renderer.stats().dirtyArea) / (width * height);
-    state.counters["dirty_rects"] = frame.renderer.stats().dirtyRects;
-    reportPerSprite(state);
+    runFrames(state, frame, false);
 }
-BENCHMARK(BM_SnowFrameIncremental)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnowFrameIncremental)->Arg(8)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same frames repainted whole: the whole target cleared and every item drawn.
 void BM_SnowFrameFull(benchmark::State& state) {
     SnowFrame frame(16);
-    for (auto _ : state) {
-        frame.step();
-        frame.renderer.invalidate();
-        frame.repaint();
-    }
-    reportPerSprite(state);
+    runFrames(state, frame, true);
 }
-BENCHMARK(BM_SnowFrameFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnowFrameFull)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Only the motion and the draw-list walk, without pixels: the part every frame pays.
 void BM_SnowFramePrepareOnly(benchmark::State& state) {

@@ -13,12 +13,6 @@ namespace flurrin {
 
 namespace {
 
-// The outward-aligned bounds of a rectangle in target points, one point wider on every side for
-// antialiased and filtered edges.
-QRect alignedBounds(const QRectF& r) {
-    return r.toAlignedRect().adjusted(-1, -1, 1, 1);
-}
-
 // Maps a picture with a one-pixel border (Texture::paddedFor) onto `rect` of node space (y up), the
 // inner picture's top row at the top of the rectangle.
 QTransform pictureToNode(const QRectF& rect, QSize paddedSize) {
@@ -27,37 +21,62 @@ QTransform pictureToNode(const QRectF& rect, QSize paddedSize) {
     return QTransform(sx, 0, 0, -sy, rect.left() - sx, rect.top() + rect.height() + sy);
 }
 
-// Width of the columns that paint() cuts every repainted rectangle into.
-constexpr int paintColumn = 16;
+// Maps the unit square onto `rect`.
+QTransform unitToRect(const QRectF& rect) {
+    return QTransform(rect.width(), 0, 0, rect.height(), rect.left(), rect.top());
+}
 
 double axisScale(double a, double b) {
     return std::hypot(a, b);
 }
+
+// Height in device pixels of the bands paint() finds items by.
+constexpr int rowHeight = 32;
 
 } // namespace
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-void Renderer::addRecord(const Item& item, std::uint64_t epoch, bool volatileContent) {
-    auto [it, inserted] = records_.try_emplace(item.id);
-    Record& r = it->second;
-    if (!inserted) {
-        // Several particles of one emitter: one record covering them all.
+QRect Renderer::deviceRect(const QRect& points) const {
+    if (dpr_ == 1) return points;
+    return QRectF(points.x() * dpr_, points.y() * dpr_, points.width() * dpr_, points.height() * dpr_)
+        .toAlignedRect();
+}
+
+void Renderer::add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
+                   std::uint64_t epoch, bool volatileContent) {
+    if (blit.image.isNull()) return;
+    Item item;
+    item.id = id;
+    item.image = blit.image;
+    item.device = QRect(blit.origin, blit.image.size());
+    if (!item.device.intersects(deviceTarget_)) return;
+    item.alpha = alpha;
+    item.blend = blend;
+    item.z = z;
+    item.bounds = dpr_ == 1 ? item.device
+                            : QRectF(QPointF(item.device.topLeft()) / dpr_, QSizeF(item.device.size()) / dpr_)
+                                  .toAlignedRect();
+
+    if (!records_.empty() && records_.back().id == id) {
+        // Several particles of one emitter (added one after another): one record covering them all.
+        Record& r = records_.back();
         r.bounds = r.bounds.united(item.bounds);
         r.volatileContent = true;
-        return;
+    } else {
+        Record& r = records_.emplace_back();
+        r.id = id;
+        r.bounds = item.bounds;
+        r.image = item.image.cacheKey();
+        r.origin = blit.origin;
+        r.alpha = alpha;
+        r.blend = static_cast<int>(blend);
+        r.z = z;
+        r.epoch = epoch;
+        r.volatileContent = volatileContent;
     }
-    r.bounds = item.bounds;
-    r.transform = item.transform;
-    r.image = item.image.cacheKey();
-    r.origin = item.origin;
-    r.color = item.color.rgba();
-    r.alpha = item.alpha;
-    r.blend = static_cast<int>(item.blend);
-    r.z = item.z;
-    r.epoch = epoch;
-    r.volatileContent = volatileContent;
+    items_.push_back(std::move(item));
 }
 
 void Renderer::collect(const Node& node, const QTransform& parentToView, double parentAlpha, double parentZ,
@@ -67,54 +86,34 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
     const double alpha = parentAlpha * std::clamp(node.alpha(), 0.0, 1.0);
     const double z = parentZ + node.zPosition();
     const std::uint64_t epoch = epochSum + node.attachEpoch();
-    const QRect target(QPoint(0, 0), size_);
+    const QTransform viewToDevice = QTransform::fromScale(dpr_, dpr_);
 
     if (alpha > 0) {
         if (const auto* sprite = dynamic_cast<const SpriteNode*>(&node)) {
             const QRectF rect = sprite->contentRect();
             if (!rect.isEmpty()) {
-                Item item;
-                item.id = node.id();
-                item.alpha = alpha;
-                item.blend = sprite->blendMode();
-                item.z = z;
                 if (const auto& tex = sprite->texture()) {
                     const TexturePtr shown = tex->tinted(sprite->color(), sprite->colorBlendFactor());
                     const QSizeF pixels(rect.width() * axisScale(toView.m11(), toView.m12()) * dpr_,
                                         rect.height() * axisScale(toView.m21(), toView.m22()) * dpr_);
-                    item.image = shown->paddedFor(pixels);
-                    item.transform = pictureToNode(rect, item.image.size()) * toView;
-                    item.bounds = alignedBounds(item.transform.mapRect(QRectF(item.image.rect())));
+                    const QImage& picture = shown->paddedFor(pixels);
+                    add(node.id(),
+                        cache_.image(picture, pictureToNode(rect, picture.size()) * toView * viewToDevice,
+                                     deviceTarget_),
+                        alpha, sprite->blendMode(), z, epoch, false);
                 } else {
-                    item.kind = Item::Kind::Color;
-                    item.rect = rect;
-                    item.color = sprite->color();
-                    item.transform = toView;
-                    item.bounds = alignedBounds(toView.mapRect(rect));
-                }
-                if (item.bounds.intersects(target)) {
-                    addRecord(item, epoch, false);
-                    items_.push_back(std::move(item));
+                    add(node.id(),
+                        cache_.color(sprite->color(), unitToRect(rect) * toView * viewToDevice,
+                                     deviceTarget_),
+                        alpha, sprite->blendMode(), z, epoch, false);
                 }
             }
         } else if (const auto* shape = dynamic_cast<const ShapeNode*>(&node)) {
-            const QTransform toDevice = toView * QTransform::fromScale(dpr_, dpr_);
+            const QTransform toDevice = toView * viewToDevice;
             const QRectF device = shape->deviceBounds(toDevice);
-            const QRect deviceTarget(0, 0, static_cast<int>(std::ceil(size_.width() * dpr_)),
-                                     static_cast<int>(std::ceil(size_.height() * dpr_)));
-            if (!device.isEmpty() && device.intersects(deviceTarget)) {
-                const auto& raster = shape->raster(toDevice, deviceTarget.adjusted(-2, -2, 2, 2));
-                Item item;
-                item.kind = Item::Kind::Raster;
-                item.id = node.id();
-                item.image = raster.image;
-                item.origin = raster.origin;
-                item.alpha = alpha;
-                item.z = z;
-                const QRectF rasterRect(raster.origin, raster.image.size());
-                item.bounds = alignedBounds(QRectF(rasterRect.topLeft() / dpr_, rasterRect.size() / dpr_));
-                addRecord(item, epoch, false);
-                items_.push_back(std::move(item));
+            if (!device.isEmpty() && device.intersects(deviceTarget_)) {
+                const auto& raster = shape->raster(toDevice, deviceTarget_.adjusted(-2, -2, 2, 2));
+                add(node.id(), {raster.image, raster.origin}, alpha, BlendMode::Alpha, z, epoch, false);
             }
         } else if (const auto* emitter = dynamic_cast<const EmitterNode*>(&node)) {
             if (!emitter->particles().empty() && emitter->particleTexture) {
@@ -123,6 +122,7 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
                     &space == &node ? toView
                                     : space.sceneTransform() *
                                           (node.scene() ? node.scene()->toViewTransform() : QTransform());
+                const QTransform spaceToDevice = spaceToView * viewToDevice;
                 const TexturePtr tex = emitter->particleTexture->tinted(emitter->particleColor,
                                                                         emitter->particleColorBlendFactor);
                 const QSizeF base = emitter->particleSize.isEmpty() ? tex->size() : emitter->particleSize;
@@ -134,17 +134,11 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
                     const QRectF rect(-size.width() / 2, -size.height() / 2, size.width(), size.height());
                     const double c = std::cos(p.rotation), s = std::sin(p.rotation);
                     const QTransform local(c, s, -s, c, p.position.x(), p.position.y());
-                    Item item;
-                    item.id = node.id();
-                    item.alpha = a;
-                    item.blend = emitter->particleBlendMode;
-                    item.z = z;
-                    item.image = tex->paddedFor(size * viewScale);
-                    item.transform = pictureToNode(rect, item.image.size()) * local * spaceToView;
-                    item.bounds = alignedBounds(item.transform.mapRect(QRectF(item.image.rect())));
-                    if (!item.bounds.intersects(target)) continue;
-                    addRecord(item, epoch, true);
-                    items_.push_back(std::move(item));
+                    const QImage& picture = tex->paddedFor(size * viewScale);
+                    add(node.id(),
+                        cache_.image(picture, pictureToNode(rect, picture.size()) * local * spaceToDevice,
+                                     deviceTarget_),
+                        a, emitter->particleBlendMode, z, epoch, true);
                 }
             }
         }
@@ -154,12 +148,15 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
 }
 
 QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePixelRatio) {
+    const long long resampled = cache_.misses();
     stats_ = {};
     if (targetSize != size_ || devicePixelRatio != dpr_ || scene.backgroundColor() != background_)
         valid_ = false;
     size_ = targetSize;
     dpr_ = devicePixelRatio;
     background_ = scene.backgroundColor();
+    deviceTarget_ = QRect(0, 0, static_cast<int>(std::ceil(size_.width() * dpr_)),
+                          static_cast<int>(std::ceil(size_.height() * dpr_)));
 
     items_.clear();
     std::swap(records_, lastRecords_);
@@ -169,9 +166,22 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
         for (const auto& c : scene.children())
             collect(*c, scene.toViewTransform(), alpha, 0, 0);
     }
+    cache_.endFrame();
+    std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
     // Summed z first, tree order among equals.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
     stats_.items = static_cast<int>(items_.size());
+    stats_.resampled = cache_.misses() - resampled;
+
+    const std::size_t bands = static_cast<std::size_t>((deviceTarget_.height() + rowHeight - 1) / rowHeight);
+    rows_.resize(bands);
+    for (auto& row : rows_)
+        row.clear();
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        const QRect d = items_[static_cast<std::size_t>(i)].device & deviceTarget_;
+        for (int b = d.top() / rowHeight; b <= d.bottom() / rowHeight; ++b)
+            rows_[static_cast<std::size_t>(b)].push_back(i);
+    }
 
     const QRect target(QPoint(0, 0), size_);
     QRegion dirty;
@@ -180,23 +190,26 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
         dirty = QRegion(target);
         stats_.dirtyItems = stats_.items;
     } else {
+        // Both lists are sorted by id: one walk finds what appeared, vanished or changed.
         std::vector<QRect> rects;
-        for (const auto& [id, now] : records_) {
-            const auto old = lastRecords_.find(id);
-            if (old == lastRecords_.end()) {
-                rects.push_back(now.bounds);
-                ++stats_.dirtyItems;
-            } else if (now.volatileContent || old->second.volatileContent || !(now == old->second)) {
-                rects.push_back(now.bounds);
-                rects.push_back(old->second.bounds);
-                ++stats_.dirtyItems;
+        auto now = records_.begin(), old = lastRecords_.begin();
+        while (now != records_.end() || old != lastRecords_.end()) {
+            if (old == lastRecords_.end() || (now != records_.end() && now->id < old->id)) {
+                rects.push_back((now++)->bounds);
+            } else if (now == records_.end() || old->id < now->id) {
+                rects.push_back((old++)->bounds);
+            } else {
+                const bool changed = now->volatileContent || old->volatileContent || !(*now == *old);
+                if (changed) {
+                    rects.push_back(now->bounds);
+                    rects.push_back(old->bounds);
+                }
+                ++now;
+                ++old;
+                if (!changed) continue;
             }
+            ++stats_.dirtyItems;
         }
-        for (const auto& [id, old] : lastRecords_)
-            if (!records_.contains(id)) {
-                rects.push_back(old.bounds);
-                ++stats_.dirtyItems;
-            }
         for (auto& r : rects)
             r &= target;
         std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
@@ -210,36 +223,30 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
 
 QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
     if (rects.empty()) return {};
-    // Every rectangle spans whole paint columns (see paint()).
-    auto widen = [](const QRect& r) {
-        const int x0 = r.left() / paintColumn * paintColumn;
-        const int x1 = (r.right() / paintColumn + 1) * paintColumn - 1;
-        return QRect(QPoint(x0, r.top()), QPoint(x1, r.bottom()));
-    };
-    const QRect target(QPoint(0, 0), size_);
     if (tile_ <= 0) {
         QRegion region;
         for (const auto& rect : rects)
-            region += widen(rect) & target;
+            region += rect;
         return region;
     }
-    // Mark the cells (a paint column wide, a tile high) the rectangles touch, then merge each row's
-    // runs of cells into bands that continue downward while the next row has the same run.
-    const int cols = (size_.width() + paintColumn - 1) / paintColumn;
+    // Mark the tiles the rectangles touch, then merge each row's runs of tiles into bands that
+    // continue downward while the next row has the same run.
+    const int cols = (size_.width() + tile_ - 1) / tile_;
     const int rows = (size_.height() + tile_ - 1) / tile_;
     std::vector<std::uint8_t> marked(static_cast<std::size_t>(cols) * rows, 0);
     for (const auto& r : rects) {
-        const int x0 = r.left() / paintColumn, x1 = std::min(cols - 1, r.right() / paintColumn);
+        const int x0 = r.left() / tile_, x1 = std::min(cols - 1, r.right() / tile_);
         const int y0 = r.top() / tile_, y1 = std::min(rows - 1, r.bottom() / tile_);
         for (int y = y0; y <= y1; ++y)
             std::fill_n(marked.begin() + static_cast<std::ptrdiff_t>(y) * cols + x0, x1 - x0 + 1, 1);
     }
     struct Band {
-        int x0, x1, y0, y1; // in cells, inclusive
+        int x0, x1, y0, y1; // in tiles, inclusive
     };
     std::vector<Band> open, next, done;
     for (int y = 0; y < rows; ++y) {
         next.clear();
+        std::size_t cursor = 0;
         const auto* row = marked.data() + static_cast<std::ptrdiff_t>(y) * cols;
         for (int x = 0; x < cols;) {
             if (!row[x]) {
@@ -249,27 +256,27 @@ QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
             int end = x;
             while (end + 1 < cols && row[end + 1])
                 ++end;
-            auto same = std::find_if(open.begin(), open.end(),
-                                     [&](const Band& b) { return b.x0 == x && b.x1 == end; });
-            if (same != open.end()) {
-                same->y1 = y;
-                next.push_back(*same);
-                same->x0 = -1; // carried on
+            // Open bands are in x order, like the runs: skip those left of this run.
+            while (cursor < open.size() && open[cursor].x0 < x)
+                done.push_back(open[cursor++]);
+            if (cursor < open.size() && open[cursor].x0 == x && open[cursor].x1 == end) {
+                open[cursor].y1 = y;
+                next.push_back(open[cursor++]);
             } else {
                 next.push_back({x, end, y, y});
             }
             x = end + 1;
         }
-        for (const auto& b : open)
-            if (b.x0 >= 0) done.push_back(b);
+        done.insert(done.end(), open.begin() + static_cast<std::ptrdiff_t>(cursor), open.end());
         std::swap(open, next);
     }
     done.insert(done.end(), open.begin(), open.end());
+    const QRect target(QPoint(0, 0), size_);
     std::vector<QRect> out;
     out.reserve(done.size());
     for (const auto& b : done)
-        out.push_back(QRect(QPoint(b.x0 * paintColumn, b.y0 * tile_),
-                            QPoint((b.x1 + 1) * paintColumn - 1, (b.y1 + 1) * tile_ - 1)) &
+        out.push_back(QRect(QPoint(b.x0 * tile_, b.y0 * tile_),
+                            QPoint((b.x1 + 1) * tile_ - 1, (b.y1 + 1) * tile_ - 1)) &
                       target);
     // Bands do not overlap, so they make a valid region as they are.
     QRegion region;
@@ -277,57 +284,46 @@ QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
     return region;
 }
 
-void Renderer::drawItem(QPainter& p, const Item& item, const QTransform& base) const {
-    p.setOpacity(item.alpha);
-    p.setCompositionMode(item.blend == BlendMode::Add ? QPainter::CompositionMode_Plus
-                                                      : QPainter::CompositionMode_SourceOver);
-    switch (item.kind) {
-    case Item::Kind::Image:
-        p.setWorldTransform(item.transform * base);
-        p.drawImage(QPointF(0, 0), item.image);
-        break;
-    case Item::Kind::Color:
-        p.setWorldTransform(item.transform * base);
-        p.fillRect(item.rect, item.color);
-        break;
-    case Item::Kind::Raster:
-        p.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_) * base);
-        p.drawImage(item.origin, item.image);
-        break;
-    }
-}
-
-void Renderer::paint(QPainter& p, const QRegion& region) const {
+void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
     if (region.isEmpty()) return;
-    // QPainter's transformed-image spans depend on where a span starts, so every rectangle is cut at
-    // fixed column edges and images are drawn without edge antialiasing (their borders are
-    // transparent): a pixel then comes out the same whether a full or a partial repaint draws it.
-    const int columns = (size_.width() + paintColumn - 1) / paintColumn;
-    std::vector<std::vector<int>> byColumn(static_cast<std::size_t>(std::max(columns, 0)));
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        const QRect& b = items_[static_cast<std::size_t>(i)].bounds;
-        const int c0 = std::max(0, b.left() / paintColumn);
-        const int c1 = std::min(columns - 1, b.right() / paintColumn);
-        for (int c = c0; c <= c1; ++c)
-            byColumn[static_cast<std::size_t>(c)].push_back(i);
-    }
     p.save();
-    const QTransform base = p.worldTransform();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    // Device pixels from here on: every item is a whole-pixel blit of part of its image, so a pixel
+    // comes out the same whichever rectangle of whichever region repaints it.
+    p.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.worldTransform());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const bool clear = under == Under::Anything || background_.alpha() != 0;
+    double opacity = -1;
+    int mode = -1;
+    auto setState = [&](double a, QPainter::CompositionMode m) {
+        if (a != opacity) p.setOpacity(opacity = a);
+        if (m != mode) p.setCompositionMode(static_cast<QPainter::CompositionMode>(mode = m));
+    };
     for (const QRect& r : region) {
-        for (int c = std::max(0, r.left() / paintColumn); c < columns && c * paintColumn <= r.right(); ++c) {
-            const QRect part = r & QRect(c * paintColumn, 0, paintColumn, size_.height());
+        const QRect d = deviceRect(r) & deviceTarget_;
+        if (d.isEmpty()) continue;
+        if (clear) {
+            setState(1, QPainter::CompositionMode_Source);
+            p.fillRect(d, background_);
+        }
+        // The items of the bands the rectangle spans, each once and in draw order.
+        const int b0 = d.top() / rowHeight, b1 = d.bottom() / rowHeight;
+        const std::vector<int>* list = &rows_[static_cast<std::size_t>(b0)];
+        if (b1 != b0) {
+            scratch_.clear();
+            for (int b = b0; b <= b1; ++b)
+                scratch_.insert(scratch_.end(), rows_[static_cast<std::size_t>(b)].begin(),
+                                rows_[static_cast<std::size_t>(b)].end());
+            std::sort(scratch_.begin(), scratch_.end());
+            scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+            list = &scratch_;
+        }
+        for (const int i : *list) {
+            const Item& item = items_[static_cast<std::size_t>(i)];
+            const QRect part = item.device & d;
             if (part.isEmpty()) continue;
-            p.setWorldTransform(base);
-            p.setClipRect(part);
-            p.setOpacity(1);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(part, background_);
-            for (int i : byColumn[static_cast<std::size_t>(c)]) {
-                const Item& item = items_[static_cast<std::size_t>(i)];
-                if (item.bounds.intersects(part)) drawItem(p, item, base);
-            }
+            setState(item.alpha, item.blend == BlendMode::Add ? QPainter::CompositionMode_Plus
+                                                              : QPainter::CompositionMode_SourceOver);
+            p.drawImage(part.topLeft(), item.image, part.translated(-item.device.topLeft()));
         }
     }
     p.restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sprite/BlendMode.h"
+#include "sprite/SpriteCache.h"
 #include "sprite/Texture.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 #include <QSize>
 #include <QTransform>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -22,8 +22,10 @@ class Scene;
 // Draws a scene with QPainter into any paint device, in the device's top-left, y-down points.
 // prepare() walks the tree once per frame, builds the draw list and returns the region that changed
 // since the previous prepare() (old and new bounds of everything that moved, appeared, vanished or
-// changed), coalesced into tile bands; paint() repaints a region from the draw list. A full repaint
-// and an incremental one give the same pixels. Hidden subtrees are not visited.
+// changed), coalesced on a grid of tiles; paint() repaints a region from the draw list. Every
+// drawable is an image aligned to device pixels (sprites come resampled from a SpriteCache), drawn by
+// whole-pixel blits, so a full repaint and an incremental one give the same pixels. Hidden subtrees
+// are not visited.
 class Renderer {
 public:
     Renderer();
@@ -33,10 +35,15 @@ public:
     // dirty region in target points. The first call, a new size or ratio, or invalidate() makes the
     // whole target dirty.
     QRegion prepare(const Scene& scene, QSize targetSize, double devicePixelRatio = 1);
-    // Clears `region` to the scene's background and draws the draw list into it. The painter's
-    // coordinates must be the target's points (a QImage with its device pixel ratio set, a widget,
-    // a backing store).
-    void paint(QPainter& painter, const QRegion& region) const;
+    // What paint() finds under the region it repaints.
+    enum class Under {
+        Anything,   // cleared to the scene's background first
+        Transparent // already cleared to transparent (a translucent window's backing store clears
+                    // the region it hands out): a transparent background is not cleared again
+    };
+    // Draws the draw list into `region`, over the scene's background. The painter's coordinates must
+    // be the target's points (a QImage with its device pixel ratio set, a widget, a backing store).
+    void paint(QPainter& painter, const QRegion& region, Under under = Under::Anything) const;
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
     // False before the first prepare() and after invalidate().
@@ -55,20 +62,16 @@ public:
         int dirtyItems = 0; // drawables whose bounds were added to the dirty region
         int dirtyRects = 0; // rectangles of the returned region
         long long dirtyArea = 0;
+        long long resampled = 0; // sprite pictures the cache had to make, since the renderer was made
     };
     const Stats& stats() const { return stats_; }
 
 private:
-    // One drawable of the draw list, independent of the nodes once made.
+    // One drawable of the draw list: an image put at a whole device pixel.
     struct Item {
-        enum class Kind { Image, Color, Raster };
-        Kind kind = Kind::Image;
         std::uint64_t id = 0; // the node's id; particles share their emitter's
-        QTransform transform; // picture space to target points (Image, Color); unused for Raster
-        QImage image;         // the picture (mip level, tinted) or the shape's raster
-        QPoint origin;        // Raster: top-left device pixel
-        QRectF rect;          // Color: the rectangle in node space
-        QColor color;
+        QImage image;
+        QRect device; // where the image goes, in device pixels
         double alpha = 1;
         BlendMode blend = BlendMode::Alpha;
         double z = 0;
@@ -76,11 +79,10 @@ private:
     };
     // What decides whether a drawable changed between two frames.
     struct Record {
+        std::uint64_t id = 0;
         QRect bounds;
-        QTransform transform;
         qint64 image = 0;
         QPoint origin;
-        QRgb color = 0;
         double alpha = 0;
         int blend = 0;
         double z = 0;
@@ -91,19 +93,25 @@ private:
 
     void collect(const Node& node, const QTransform& parentToView, double parentAlpha, double parentZ,
                  std::uint64_t epochSum);
-    void addRecord(const Item& item, std::uint64_t epoch, bool volatileContent);
+    void add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
+             std::uint64_t epoch, bool volatileContent);
     QRegion coalesce(const std::vector<QRect>& rects) const;
-    void drawItem(QPainter& p, const Item& item, const QTransform& base) const;
+    QRect deviceRect(const QRect& points) const;
 
     std::vector<Item> items_;
-    std::unordered_map<std::uint64_t, Record> records_;
-    std::unordered_map<std::uint64_t, Record> lastRecords_;
+    // Indexes of the items touching each band of `rowHeight` device rows, in draw order.
+    std::vector<std::vector<int>> rows_;
+    mutable std::vector<int> scratch_;
+    std::vector<Record> records_; // by id once prepare() has sorted them
+    std::vector<Record> lastRecords_;
     QSize size_;
     double dpr_ = 1;
     QColor background_;
     bool valid_ = false;
+    QRect deviceTarget_;
     int tile_ = 16;
     Stats stats_;
+    SpriteCache cache_;
 };
 
 } // namespace flurrin

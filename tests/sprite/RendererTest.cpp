@@ -8,6 +8,7 @@
 #include "sprite/SpriteNode.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace flurrin {
@@ -49,25 +50,49 @@ std::string difference(const QImage& a, const QImage& b) {
            std::to_string(at.x()) + "," + std::to_string(at.y());
 }
 
+struct RepaintCase {
+    const char* name;
+    int tile;
+    double dpr;
+    bool storeClears; // the target clears the region to transparent itself, as a backing store does
+};
+
 // Keeps an image up to date with incremental repaints, as an overlay's backing store would be.
 struct IncrementalTarget {
     Renderer renderer;
     QImage image;
-    QRegion last;
+    QSize points;
+    RepaintCase setup;
 
-    explicit IncrementalTarget(QSize size, int tile)
-        : image(size, QImage::Format_ARGB32_Premultiplied) {
-        image.fill(Qt::transparent);
-        renderer.setTileSize(tile);
+    IncrementalTarget(QSize size, const RepaintCase& c)
+        : image(QSize(qCeil(size.width() * c.dpr), qCeil(size.height() * c.dpr)),
+                QImage::Format_ARGB32_Premultiplied)
+        , points(size)
+        , setup(c) {
+        image.fill(Qt::red); // whatever is left unpainted shows
+        image.setDevicePixelRatio(c.dpr);
+        renderer.setTileSize(c.tile);
     }
     void frame(const Scene& scene) {
-        last = renderer.prepare(scene, image.size());
+        const QRegion dirty = renderer.prepare(scene, points, setup.dpr);
         QPainter p(&image);
-        renderer.paint(p, last);
+        if (setup.storeClears) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : dirty)
+                p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        renderer.paint(p, dirty,
+                       setup.storeClears ? Renderer::Under::Transparent : Renderer::Under::Anything);
+    }
+    QImage pixels() const {
+        QImage out = image;
+        out.setDevicePixelRatio(1);
+        return out;
     }
 };
 
-class IncrementalRepaint : public ::testing::TestWithParam<int> {};
+class IncrementalRepaint : public ::testing::TestWithParam<RepaintCase> {};
 
 TEST_P(IncrementalRepaint, GivesTheSamePixelsAsAFullRepaint) {
     seedSharedRandom(77);
@@ -112,6 +137,7 @@ TEST_P(IncrementalRepaint, GivesTheSamePixelsAsAFullRepaint) {
     scene->addChild(plain);
 
     IncrementalTarget target(QSize(240, 160), GetParam());
+    const double dpr = GetParam().dpr;
     double now = 0;
     for (int frame = 0; frame < 40; ++frame) {
         now += 1.0 / 60;
@@ -138,12 +164,17 @@ TEST_P(IncrementalRepaint, GivesTheSamePixelsAsAFullRepaint) {
         scene->update(now);
 
         target.frame(*scene);
-        const QImage full = scene->renderToImage();
-        ASSERT_EQ(difference(target.image, full), "same") << "frame " << frame;
+        const QImage full = scene->renderToImage(dpr);
+        ASSERT_EQ(difference(target.pixels(), full), "same") << "frame " << frame;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TileSizes, IncrementalRepaint, ::testing::Values(0, 16, 32));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncrementalRepaint,
+    ::testing::Values(RepaintCase{"exact", 0, 1, false}, RepaintCase{"tiles16", 16, 1, false},
+                      RepaintCase{"tiles32", 32, 1, false}, RepaintCase{"storeClears", 8, 1, true},
+                      RepaintCase{"ratio2", 16, 2, false}, RepaintCase{"ratio1_5", 8, 1.5, true}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     auto scene = test::makeScene(200, 100);
@@ -168,6 +199,46 @@ TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).contains(QPoint(150, 50)));
     // A new size repaints everything.
     EXPECT_EQ(r.prepare(*scene, QSize(220, 100)), QRegion(0, 0, 220, 100));
+}
+
+TEST(Renderer, MovesByWholePixelsReuseTheResampledPictureAndTinyMovesRepaintNothing) {
+    auto scene = test::makeScene(200, 100);
+    auto s = SpriteNode::make(softDot(), QSizeF(13.3, 13.3));
+    s->setZRotation(0.4);
+    s->setPosition(40.3, 50.2);
+    scene->addChild(s);
+    Renderer r;
+    r.prepare(*scene, QSize(200, 100));
+    EXPECT_EQ(r.stats().resampled, 1);
+
+    s->setPosition(47.3, 44.2);
+    EXPECT_FALSE(r.prepare(*scene, QSize(200, 100)).isEmpty());
+    EXPECT_EQ(r.stats().resampled, 0);
+
+    // Below what the eye can see: a twentieth of a pixel, a thousandth of a radian.
+    s->setPosition(47.35, 44.2);
+    s->setZRotation(0.401);
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
+}
+
+TEST(Renderer, ASpriteFarLargerThanTheTargetIsDrawnOnlyWhereItShows) {
+    auto scene = test::makeScene(100, 80);
+    auto huge = SpriteNode::make(test::solidTexture(QColor(20, 40, 60)), QSizeF(60000, 60000));
+    huge->setPosition(50.4, 40.2);
+    huge->setZRotation(0.2);
+    scene->addChild(huge);
+    auto dot = SpriteNode::make(softDot(), QSizeF(9, 9));
+    dot->setPosition(30, 30);
+    scene->addChild(dot);
+    IncrementalTarget target(QSize(100, 80), {"plain", 16, 1, false});
+    for (int frame = 0; frame < 3; ++frame) {
+        huge->setPosition(huge->position() + QPointF(0.3, 0.7));
+        dot->setPosition(dot->position() + QPointF(2.5, 1.5));
+        target.frame(*scene);
+        const QImage full = scene->renderToImage();
+        ASSERT_EQ(difference(target.pixels(), full), "same") << "frame " << frame;
+        EXPECT_EQ(full.pixel(5, 5), qRgb(20, 40, 60));
+    }
 }
 
 TEST(Renderer, HiddenSubtreesAndTransparentNodesAreNotInTheDrawList) {

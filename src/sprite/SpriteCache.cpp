@@ -1,0 +1,169 @@
+#include "sprite/SpriteCache.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace flurrin {
+
+namespace {
+
+// Position steps per device pixel.
+constexpr int phases = 4;
+// Pictures bigger than this many device pixels are cut to the clip (a sprite scaled far beyond the
+// screen must not allocate its whole picture).
+constexpr double largestWhole = 2048.0 * 2048.0;
+// Far beyond any screen: quantised values must fit the key.
+constexpr double limit = 1e9;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The smallest rectangle of `image` outside which every pixel is zero (premultiplied, so also
+// without added light); empty when all are.
+QRect visibleRect(const QImage& image) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x0 = 0;
+        while (x0 < image.width() && line[x0] == 0)
+            ++x0;
+        if (x0 == image.width()) continue;
+        int x1 = image.width() - 1;
+        while (line[x1] == 0)
+            --x1;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+std::size_t SpriteCache::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = k.source * 0x9E3779B97F4A7C15ull;
+    for (const std::int64_t v :
+         {std::int64_t(k.m11), std::int64_t(k.m12), std::int64_t(k.m21), std::int64_t(k.m22),
+          std::int64_t(k.x), std::int64_t(k.y), std::int64_t(k.clip.x()), std::int64_t(k.clip.y()),
+          std::int64_t(k.clip.width()), std::int64_t(k.clip.height())}) {
+        h ^= static_cast<std::uint64_t>(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    }
+    return static_cast<std::size_t>(h);
+}
+
+template <typename Draw>
+SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, const QTransform& toDevice,
+                                      const QRect& deviceClip, const Draw& draw) {
+    // One step of a matrix entry moves the picture's far edge by a quarter pixel, so rounding moves
+    // it by at most an eighth.
+    const double unit = 4.0 * std::max({sourceSize.width(), sourceSize.height(), 1.0});
+    const double raw[6] = {toDevice.m11() * unit, toDevice.m12() * unit,  toDevice.m21() * unit,
+                           toDevice.m22() * unit, toDevice.dx() * phases, toDevice.dy() * phases};
+    for (const double v : raw)
+        if (!std::isfinite(v) || std::abs(v) > limit) return {};
+    Key key;
+    key.source = source;
+    key.m11 = static_cast<std::int32_t>(std::lround(raw[0]));
+    key.m12 = static_cast<std::int32_t>(std::lround(raw[1]));
+    key.m21 = static_cast<std::int32_t>(std::lround(raw[2]));
+    key.m22 = static_cast<std::int32_t>(std::lround(raw[3]));
+    const QTransform linear(key.m11 / unit, key.m12 / unit, key.m21 / unit, key.m22 / unit, 0, 0);
+    const QRectF extent = linear.mapRect(QRectF(QPointF(0, 0), sourceSize));
+    if (extent.width() <= 0 || extent.height() <= 0) return {};
+
+    const std::int64_t qx = std::llround(raw[4]), qy = std::llround(raw[5]);
+    const QPoint whole(static_cast<int>(floorDiv(qx, phases)), static_cast<int>(floorDiv(qy, phases)));
+    const QPointF phase(static_cast<double>(qx - std::int64_t(whole.x()) * phases) / phases,
+                        static_cast<double>(qy - std::int64_t(whole.y()) * phases) / phases);
+    const QRectF placed = extent.translated(QPointF(whole) + phase);
+    if (!placed.intersects(QRectF(deviceClip))) return {};
+
+    // Small pictures are kept per phase and placed anywhere; larger ones are cut to the clip and
+    // kept for one place only.
+    const bool cut = extent.width() * extent.height() > largestWhole;
+    QRect area; // the pixels made, relative to `whole` for small pictures, absolute when cut
+    if (cut) {
+        key.x = static_cast<std::int32_t>(qx);
+        key.y = static_cast<std::int32_t>(qy);
+        key.clip = deviceClip;
+        area = placed.toAlignedRect() & deviceClip;
+    } else {
+        key.x = static_cast<std::int32_t>(qx - std::int64_t(whole.x()) * phases);
+        key.y = static_cast<std::int32_t>(qy - std::int64_t(whole.y()) * phases);
+        area = extent.translated(phase).toAlignedRect();
+    }
+
+    auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        ++misses_;
+        Entry entry;
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return {};
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QPointF shift = (cut ? QPointF(whole) + phase : phase) - QPointF(area.topLeft());
+            p.setTransform(linear * QTransform::fromTranslate(shift.x(), shift.y()));
+            draw(p);
+        }
+        const QRect visible = visibleRect(image);
+        if (!visible.isEmpty()) {
+            entry.image = visible == image.rect() ? image : image.copy(visible);
+            entry.offset = area.topLeft() + visible.topLeft() - (cut ? whole : QPoint());
+            bytes_ += entry.image.sizeInBytes();
+        }
+        found = entries_.emplace(key, std::move(entry)).first;
+    }
+    Entry& entry = found->second;
+    entry.lastUse = frame_;
+    if (entry.image.isNull()) return {};
+    return {entry.image, whole + entry.offset};
+}
+
+SpriteCache::Blit SpriteCache::image(const QImage& source, const QTransform& toDevice,
+                                     const QRect& deviceClip) {
+    return lookup(static_cast<std::uint64_t>(source.cacheKey()), QSizeF(source.size()), toDevice, deviceClip,
+                  [&](QPainter& p) { p.drawImage(QPointF(0, 0), source); });
+}
+
+SpriteCache::Blit SpriteCache::color(const QColor& color, const QTransform& toDevice,
+                                     const QRect& deviceClip) {
+    const std::uint64_t key = (std::uint64_t(1) << 63) | color.rgba();
+    return lookup(key, QSizeF(1, 1), toDevice, deviceClip, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, 1, 1), color);
+    });
+}
+
+void SpriteCache::endFrame() {
+    // Pictures of sprites whose shape keeps changing (spinning, tumbling) are used once: dropped
+    // when unused for a few seconds, they do not slow every look-up down.
+    constexpr std::uint64_t sweepEvery = 32, keepFrames = 180;
+    if (frame_ % sweepEvery == 0 && frame_ > keepFrames) {
+        std::erase_if(entries_, [&](const auto& e) {
+            if (e.second.lastUse + keepFrames >= frame_) return false;
+            bytes_ -= e.second.image.sizeInBytes();
+            return true;
+        });
+    }
+    if (bytes_ > budget_) {
+        std::vector<std::pair<std::uint64_t, Key>> old;
+        for (const auto& [key, entry] : entries_)
+            if (entry.lastUse < frame_) old.emplace_back(entry.lastUse, key);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [use, key] : old) {
+            if (bytes_ <= budget_ / 4 * 3) break;
+            const auto it = entries_.find(key);
+            bytes_ -= it->second.image.sizeInBytes();
+            entries_.erase(it);
+        }
+    }
+    ++frame_;
+}
+
+} // namespace flurrin
