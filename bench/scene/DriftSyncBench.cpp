@@ -1,12 +1,12 @@
-#include "../../tests/scene/SnowSceneAccess.h"
 #include "desktop/Desktop.h"
 #include "desktop/WindowTracker.h"
-#include "foundation/Clock.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "platform/fake/FakeDesktop.h"
 #include "scene/SnowScene.h"
+#include "scene/SnowSceneAccess.h"
+#include "support/ManualClock.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -16,16 +16,6 @@ using namespace flurrin;
 
 namespace {
 
-class BenchClock final : public Clock {
-public:
-    double media() const override { return media_; }
-    double wall() const override { return 1'765'000'000 + media_; }
-    void advance(double s) { media_ += s; }
-
-private:
-    double media_ = 1000;
-};
-
 // The drift resync of a 2560 x 1440 scene over 20 overlapping windows, each 800 pt wide and holding
 // snow, while the front one moves every frame (the mouse up: snow rides along).
 void resyncWithAMovingWindow(benchmark::State& state) {
@@ -34,8 +24,7 @@ void resyncWithAMovingWindow(benchmark::State& state) {
     Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
     Settings settings(defaults);
     settings.setSnowfall(false);
-    BenchClock clock;
-    setClock(&clock);
+    test::ManualClock clock;
     seedSharedRandom(7);
     SeededRandomSource system(8);
     setSystemRandom(&system);
@@ -72,7 +61,6 @@ void resyncWithAMovingWindow(benchmark::State& state) {
     }
     state.counters["drifts"] = static_cast<double>(a.surfaceList().size());
     setSystemRandom(nullptr);
-    setClock(nullptr);
 }
 BENCHMARK(resyncWithAMovingWindow)
     ->Arg(20)

@@ -1,11 +1,11 @@
-#include "../../tests/scene/SnowSceneAccess.h"
 #include "desktop/Desktop.h"
-#include "foundation/Clock.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "platform/fake/FakeDesktop.h"
 #include "scene/SnowScene.h"
+#include "scene/SnowSceneAccess.h"
+#include "support/ManualClock.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -14,16 +14,6 @@
 using namespace flurrin;
 
 namespace {
-
-class BenchClock final : public Clock {
-public:
-    double media() const override { return media_; }
-    double wall() const override { return 1'765'000'000 + media_; }
-    void advance(double s) { media_ += s; }
-
-private:
-    double media_ = 1000;
-};
 
 // A blizzard on a 2560 x 1440 display with `windows` window drifts, the falling flakes at their cap
 // and 600 lumps in flight, drifts settling under the snow; simulation only, nothing is drawn.
@@ -35,8 +25,7 @@ void blizzardFrame(benchmark::State& state) {
     settings.setWeather(Weather::blizzard);
     settings.setSnowfall(true);
     settings.setFpsMode(2);
-    BenchClock clock;
-    setClock(&clock);
+    test::ManualClock clock;
     seedSharedRandom(7);
     SeededRandomSource system(8);
     setSystemRandom(&system);
@@ -75,7 +64,6 @@ void blizzardFrame(benchmark::State& state) {
     state.counters["falling"] = a.fallingFlakes();
     state.counters["lumps"] = a.chunkCount();
     setSystemRandom(nullptr);
-    setClock(nullptr);
 }
 BENCHMARK(blizzardFrame)
     ->Arg(1)
