@@ -170,12 +170,11 @@ struct RecFactory final : OverlayFactory {
     bool canShowOverlays() const override { return true; }
 };
 
-// The launch with every collaborator recording into one log.
-struct Launch {
+// Private settings on scripted time, and every service recording into one log.
+struct Recorders {
     ScratchHome home;
     ManualClock clock;
     FakeDesktop desktop;
-    DesktopScope scope{desktop.sources()};
     Defaults defaults{home.configHome() + QStringLiteral("/defaults.json"), 0};
     Settings settings{defaults};
     Log log;
@@ -187,6 +186,11 @@ struct Launch {
     RecAgent agent{log};
     RecThemes themes{log};
     RecUi ui{log};
+};
+
+// The launch with every collaborator recording into one log.
+struct Launch : Recorders {
+    DesktopScope scope{desktop.sources()};
     FakeScheduler* scheduler = nullptr;
     RecInstance* instance = nullptr;
     double uptime = 1000;
@@ -362,22 +366,8 @@ TEST_F(LaunchTest, BundleStampResetsWelcomedForANewCopyOnly) {
 
 // ---- pause and fades ----
 
-struct Shell {
-    ScratchHome home;
-    ManualClock clock;
-    FakeDesktop desktop;
+struct Shell : Recorders {
     std::unique_ptr<DesktopScope> scope;
-    Defaults defaults{home.configHome() + QStringLiteral("/defaults.json"), 0};
-    Settings settings{defaults};
-    Log log;
-    RecWeather weather{log};
-    RecNews news{log};
-    RecUpdater updater{log};
-    RecSaverInstall saver{log};
-    RecWallpaper wallpaper{log};
-    RecAgent agent{log};
-    RecThemes themes{log};
-    RecUi ui{log};
     FakeScheduler* scheduler;
     FakeOverlayFactory* factory;
     FakeStatusItem* status;
