@@ -1,16 +1,11 @@
 #include "sprite/SpriteWidget.h"
 
-#include <QMouseEvent>
+#include "sprite/ScenePointer.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace flurrin {
-
-namespace {
-PointerEvent pointerEvent(const Scene& scene, const QMouseEvent& e, int clicks) {
-    return {scene.convertFromView(e.position()), clicks, e.modifiers()};
-}
-} // namespace
 
 SpriteWidget::SpriteWidget(QWidget* parent)
     : QWidget(parent) {
@@ -46,27 +41,19 @@ void SpriteWidget::resizeEvent(QResizeEvent*) {
 }
 
 void SpriteWidget::mousePressEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (!scene) return;
-    if (e->button() == Qt::RightButton)
-        scene->rightMouseDown(pointerEvent(*scene, *e, 1));
-    else if (e->button() == Qt::LeftButton)
-        scene->mouseDown(pointerEvent(*scene, *e, 1));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 void SpriteWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (scene && e->button() == Qt::LeftButton) scene->mouseDown(pointerEvent(*scene, *e, 2));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 void SpriteWidget::mouseMoveEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (scene && (e->buttons() & Qt::LeftButton)) scene->mouseDragged(pointerEvent(*scene, *e, 1));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 void SpriteWidget::mouseReleaseEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (scene && e->button() == Qt::LeftButton) scene->mouseUp(pointerEvent(*scene, *e, 1));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 } // namespace flurrin

@@ -1,17 +1,25 @@
 #include "sprite/SpriteWindow.h"
 
+#include "sprite/ScenePointer.h"
+
 #include <QEvent>
 #include <QExposeEvent>
-#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace flurrin {
 
 namespace {
-PointerEvent pointerEvent(const Scene& scene, const QMouseEvent& e, int clicks) {
-    return {scene.convertFromView(e.position()), clicks, e.modifiers()};
+
+// The X11 backing store of a window with alpha clears the region beginPaint() hands out to
+// transparent; painting it once more would be wasted.
+bool storeClearsToTransparent(QPaintDevice& device) {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && device.devType() == QInternal::Image &&
+           static_cast<QImage&>(device).hasAlphaChannel();
 }
+
 } // namespace
 
 SpriteWindow::SpriteWindow(QWindow* parent)
@@ -29,6 +37,38 @@ void SpriteWindow::presentScene(ScenePtr scene) {
     renderer_.invalidate();
 }
 
+QRegion SpriteWindow::flushRegion(const QRegion& painted, Flush mode, QSize size) {
+    const QRect window(QPoint(0, 0), size);
+    switch (mode) {
+    case Flush::Exact:
+        return painted & window;
+    case Flush::Whole:
+        return painted.isEmpty() ? QRegion() : QRegion(window);
+    case Flush::Adaptive: {
+        const QRegion exact = painted & window;
+        double cost = 0;
+        for (const QRect& r : exact)
+            cost += static_cast<double>(r.width()) * r.height() + flushRectCost;
+        return cost > static_cast<double>(size.width()) * size.height() ? QRegion(window) : exact;
+    }
+    case Flush::Bands:
+        break;
+    }
+    // The region's rectangles come sorted by their top edge, so each band gathers from a run of them.
+    const int bands = (size.height() + flushBandHeight - 1) / flushBandHeight;
+    std::vector<QRect> out(static_cast<std::size_t>(std::max(bands, 0)));
+    for (const QRect& r : painted& window)
+        for (int b = r.top() / flushBandHeight; b <= r.bottom() / flushBandHeight; ++b) {
+            const QRect band(0, b * flushBandHeight, size.width(), flushBandHeight);
+            QRect& into = out[static_cast<std::size_t>(b)];
+            into = into.united(r & band);
+        }
+    std::erase_if(out, [](const QRect& r) { return r.isEmpty(); });
+    QRegion region;
+    region.setRects(out.data(), static_cast<int>(out.size()));
+    return region;
+}
+
 void SpriteWindow::renderFrame(bool full) {
     const auto& scene = ticker_.scene();
     if (!scene || !isExposed()) return;
@@ -38,10 +78,12 @@ void SpriteWindow::renderFrame(bool full) {
     store_->beginPaint(dirty);
     if (QPaintDevice* device = store_->paintDevice()) {
         QPainter p(device);
-        renderer_.paint(p, dirty);
+        renderer_.paint(p, dirty,
+                        storeClearsToTransparent(*device) ? Renderer::Under::Transparent
+                                                          : Renderer::Under::Anything);
     }
     store_->endPaint();
-    store_->flush(dirty);
+    store_->flush(flushRegion(dirty, flush_, size()));
 }
 
 void SpriteWindow::exposeEvent(QExposeEvent*) {
@@ -63,27 +105,19 @@ bool SpriteWindow::event(QEvent* e) {
 }
 
 void SpriteWindow::mousePressEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (!scene) return;
-    if (e->button() == Qt::RightButton)
-        scene->rightMouseDown(pointerEvent(*scene, *e, 1));
-    else if (e->button() == Qt::LeftButton)
-        scene->mouseDown(pointerEvent(*scene, *e, 1));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 void SpriteWindow::mouseDoubleClickEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (scene && e->button() == Qt::LeftButton) scene->mouseDown(pointerEvent(*scene, *e, 2));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 void SpriteWindow::mouseMoveEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (scene && (e->buttons() & Qt::LeftButton)) scene->mouseDragged(pointerEvent(*scene, *e, 1));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 void SpriteWindow::mouseReleaseEvent(QMouseEvent* e) {
-    const auto& scene = ticker_.scene();
-    if (scene && e->button() == Qt::LeftButton) scene->mouseUp(pointerEvent(*scene, *e, 1));
+    deliverMouseEvent(scene().get(), *e);
 }
 
 } // namespace flurrin

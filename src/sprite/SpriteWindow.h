@@ -10,11 +10,26 @@
 namespace flurrin {
 
 // A window that shows a scene: it sizes the scene to itself, ticks it, and after every frame repaints
-// and flushes only the dirty region of its backing store. With an alpha channel in the window's format
-// the parts not painted stay transparent (overlays).
+// only the dirty region of its backing store and flushes it to the window system. With an alpha
+// channel in the window's format the parts not painted stay transparent (overlays).
 class SpriteWindow : public QWindow {
     Q_OBJECT
 public:
+    // How a frame's repainted region goes to the window system. Every flushed rectangle is a request
+    // the X server carries out and damage the compositor repaints, so many small rectangles can cost
+    // the desktop more than the whole window (scripts/bench-desktop measures it).
+    enum class Flush {
+        Exact,    // the repainted rectangles as they are
+        Bands,    // one rectangle per band of `flushBandHeight` rows around what changed in it
+        Whole,    // the whole window
+        Adaptive, // Exact, or Whole when that costs less: each rectangle counts as `flushRectCost`
+                  // pixels on top of its area
+    };
+    static constexpr int flushBandHeight = 64;
+    // What one more flushed rectangle cost the X server and the compositor together, in pixels of
+    // flushed area, on the test desktop (xrender compositing).
+    static constexpr double flushRectCost = 4096;
+
     explicit SpriteWindow(QWindow* parent = nullptr);
     ~SpriteWindow() override;
 
@@ -24,6 +39,12 @@ public:
     bool isPaused() const { return ticker_.isPaused(); }
     void setPaused(bool paused) { ticker_.setPaused(paused); }
     Renderer& renderer() { return renderer_; }
+
+    // Default: Adaptive, the cheapest for the whole desktop in heavy and in light snow.
+    Flush flushMode() const { return flush_; }
+    void setFlushMode(Flush mode) { flush_ = mode; }
+    // The region flushed for `painted` in a window of `size`.
+    static QRegion flushRegion(const QRegion& painted, Flush mode, QSize size);
 
 protected:
     void exposeEvent(QExposeEvent* e) override;
@@ -40,6 +61,7 @@ private:
     std::unique_ptr<QBackingStore> store_;
     SceneTicker ticker_;
     Renderer renderer_;
+    Flush flush_ = Flush::Adaptive;
 };
 
 } // namespace flurrin

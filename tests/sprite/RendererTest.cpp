@@ -4,9 +4,12 @@
 #include "foundation/Random.h"
 #include "sprite/Action.h"
 #include "sprite/EmitterNode.h"
+#include "sprite/ScenePointer.h"
 #include "sprite/ShapeNode.h"
 #include "sprite/SpriteNode.h"
+#include "sprite/SpriteWindow.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -302,6 +305,87 @@ TEST(Renderer, ShapeRasterFollowsPathChanges) {
     const QImage img = scene->renderToImage();
     EXPECT_EQ(qAlpha(test::scenePixel(img, 5, 5)), 0);
     EXPECT_EQ(test::scenePixel(img, 30, 30), qRgb(255, 0, 0));
+}
+
+// What the views hand to the window system and to the scene.
+TEST(SpriteWindowFlush, ExactKeepsTheRegionWholeTakesTheWindowBandsMergeEachBand) {
+    const QSize size(400, 300);
+    QRegion painted;
+    painted += QRect(10, 10, 20, 20);
+    painted += QRect(300, 40, 30, 10);  // same band as the first
+    painted += QRect(50, 100, 10, 60);  // crosses from the second band into the third
+    painted += QRect(390, 290, 40, 40); // partly outside the window
+
+    EXPECT_EQ(SpriteWindow::flushRegion(painted, SpriteWindow::Flush::Exact, size),
+              painted & QRect(QPoint(0, 0), size));
+    EXPECT_EQ(SpriteWindow::flushRegion(painted, SpriteWindow::Flush::Whole, size), QRegion(0, 0, 400, 300));
+    EXPECT_TRUE(SpriteWindow::flushRegion(QRegion(), SpriteWindow::Flush::Whole, size).isEmpty());
+
+    const QRegion bands = SpriteWindow::flushRegion(painted, SpriteWindow::Flush::Bands, size);
+    EXPECT_TRUE((painted & QRect(QPoint(0, 0), size)).subtracted(bands).isEmpty()) << "covers what changed";
+    const int h = SpriteWindow::flushBandHeight;
+    std::vector<QRect> rects(bands.begin(), bands.end());
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[0], QRect(QPoint(10, 10), QPoint(329, 49)));
+    EXPECT_EQ(rects[1], QRect(QPoint(50, 100), QPoint(59, 2 * h - 1)));
+    EXPECT_EQ(rects[2], QRect(QPoint(50, 2 * h), QPoint(59, 159)));
+    EXPECT_EQ(rects[3], QRect(QPoint(390, 290), QPoint(399, 299)));
+}
+
+TEST(SpriteWindowFlush, AdaptiveFlushesFewRectanglesAsTheyAreAndManyAsTheWholeWindow) {
+    const QSize size(400, 300); // 120000 pixels: the cost of about 29 rectangles
+    auto scattered = [](int count) {
+        QRegion r;
+        for (int i = 0; i < count; ++i)
+            r += QRect((i % 19) * 20, (i / 19) * 20, 6, 6);
+        return r;
+    };
+    EXPECT_EQ(SpriteWindow::flushRegion(scattered(20), SpriteWindow::Flush::Adaptive, size), scattered(20));
+    EXPECT_EQ(SpriteWindow::flushRegion(scattered(40), SpriteWindow::Flush::Adaptive, size),
+              QRegion(0, 0, 400, 300));
+    // One rectangle over most of the window is still flushed as it is.
+    EXPECT_EQ(SpriteWindow::flushRegion(QRegion(0, 0, 390, 290), SpriteWindow::Flush::Adaptive, size),
+              QRegion(0, 0, 390, 290));
+    EXPECT_TRUE(SpriteWindow::flushRegion(QRegion(), SpriteWindow::Flush::Adaptive, size).isEmpty());
+}
+
+class PointerScene : public Scene {
+public:
+    PointerScene()
+        : Scene(QSizeF(100, 50)) {}
+    std::vector<std::string> log;
+
+    void mouseDown(const PointerEvent& e) override { note("down", e); }
+    void rightMouseDown(const PointerEvent& e) override { note("right", e); }
+    void mouseDragged(const PointerEvent& e) override { note("drag", e); }
+    void mouseUp(const PointerEvent& e) override { note("up", e); }
+
+private:
+    void note(const char* what, const PointerEvent& e) {
+        log.push_back(std::string(what) + " " + std::to_string(qRound(e.location.x())) + "," +
+                      std::to_string(qRound(e.location.y())) + " x" + std::to_string(e.clickCount));
+    }
+};
+
+TEST(ScenePointer, MouseEventsReachTheSceneInSceneCoordinates) {
+    PointerScene scene;
+    const QPointF at(10, 5); // view: 5 below the top of a 50 high scene
+    auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QMouseEvent e(type, at, at, button, buttons, Qt::NoModifier);
+        deliverMouseEvent(&scene, e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); // hovering is no drag
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
+    deliverMouseEvent(nullptr, QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                                           Qt::NoModifier));
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"down 10,45 x1", "down 10,45 x2", "drag 10,45 x1",
+                                                   "up 10,45 x1", "right 10,45 x1"}));
 }
 
 } // namespace
