@@ -62,7 +62,7 @@ public:
         int dirtyItems = 0; // drawables whose bounds were added to the dirty region
         int dirtyRects = 0; // rectangles of the returned region
         long long dirtyArea = 0;
-        long long resampled = 0; // sprite pictures the cache had to make, since the renderer was made
+        long long resampled = 0; // sprite pictures the cache had to make (each a resampling)
     };
     const Stats& stats() const { return stats_; }
 

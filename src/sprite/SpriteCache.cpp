@@ -16,22 +16,24 @@ constexpr int phases = 4;
 constexpr double largestWhole = 2048.0 * 2048.0;
 // Far beyond any screen: quantised values must fit the key.
 constexpr double limit = 1e9;
+// Side of the scratch canvas; larger pictures get a painter of their own.
+constexpr int scratchSide = 256;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-// The smallest rectangle of `image` outside which every pixel is zero (premultiplied, so also
-// without added light); empty when all are.
-QRect visibleRect(const QImage& image) {
-    int top = image.height(), bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
+// The smallest rectangle within `area` of `image` outside which every pixel is zero (premultiplied,
+// so also without added light); empty when all are.
+QRect visibleRect(const QImage& image, const QRect& area) {
+    int top = area.bottom() + 1, bottom = -1, left = area.right() + 1, right = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int x0 = 0;
-        while (x0 < image.width() && line[x0] == 0)
+        int x0 = area.left();
+        while (x0 <= area.right() && line[x0] == 0)
             ++x0;
-        if (x0 == image.width()) continue;
-        int x1 = image.width() - 1;
+        if (x0 > area.right()) continue;
+        int x1 = area.right();
         while (line[x1] == 0)
             --x1;
         top = std::min(top, y);
@@ -43,6 +45,20 @@ QRect visibleRect(const QImage& image) {
 }
 
 } // namespace
+
+SpriteCache::SpriteCache() = default;
+
+SpriteCache::~SpriteCache() {
+    if (painter_) painter_->end();
+}
+
+QPainter& SpriteCache::canvas() {
+    if (!painter_) {
+        scratch_ = QImage(scratchSide, scratchSide, QImage::Format_ARGB32_Premultiplied);
+        painter_ = std::make_unique<QPainter>(&scratch_);
+    }
+    return *painter_;
+}
 
 std::size_t SpriteCache::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = k.source * 0x9E3779B97F4A7C15ull;
@@ -101,19 +117,30 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
     if (found == entries_.end()) {
         ++misses_;
         Entry entry;
-        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) return {};
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QPointF shift = (cut ? QPointF(whole) + phase : phase) - QPointF(area.topLeft());
-            p.setTransform(linear * QTransform::fromTranslate(shift.x(), shift.y()));
-            draw(p);
+        const QPointF shift = (cut ? QPointF(whole) + phase : phase) - QPointF(area.topLeft());
+        const QTransform transform = linear * QTransform::fromTranslate(shift.x(), shift.y());
+        const QRect local(QPoint(0, 0), area.size());
+        QImage own;
+        std::unique_ptr<QPainter> ownPainter;
+        const bool scratch = area.width() <= scratchSide && area.height() <= scratchSide;
+        if (!scratch) {
+            own = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            if (own.isNull()) return {};
+            ownPainter = std::make_unique<QPainter>(&own);
         }
-        const QRect visible = visibleRect(image);
+        QPainter& p = scratch ? canvas() : *ownPainter;
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(local, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setTransform(transform);
+        draw(p);
+        const QImage& drawn = scratch ? scratch_ : own;
+        const QRect visible = visibleRect(drawn, local);
         if (!visible.isEmpty()) {
-            entry.image = visible == image.rect() ? image : image.copy(visible);
+            entry.image = drawn.copy(visible);
             entry.offset = area.topLeft() + visible.topLeft() - (cut ? whole : QPoint());
             bytes_ += entry.image.sizeInBytes();
         }

@@ -6,7 +6,10 @@
 #include <QRect>
 #include <QTransform>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+
+class QPainter;
 
 namespace flurrin {
 
@@ -18,6 +21,11 @@ namespace flurrin {
 // most 1/8 pixel, the position keeps quarter pixels. Main thread only.
 class SpriteCache {
 public:
+    SpriteCache();
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
     // An image to blit at `origin` (device pixels); null when nothing would be visible.
     struct Blit {
         QImage image;
@@ -61,7 +69,13 @@ private:
     Blit lookup(std::uint64_t source, QSizeF sourceSize, const QTransform& toDevice, const QRect& deviceClip,
                 const Draw& draw);
 
+    // Pictures are drawn into a scratch canvas whose painter stays open: opening a painter costs
+    // more than resampling a small sprite.
+    QPainter& canvas();
+
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    QImage scratch_;
+    std::unique_ptr<QPainter> painter_;
     qsizetype bytes_ = 0;
     qsizetype budget_ = qsizetype(32) << 20;
     std::uint64_t frame_ = 1;

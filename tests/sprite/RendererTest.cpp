@@ -11,6 +11,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -370,8 +371,12 @@ private:
 TEST(ScenePointer, MouseEventsReachTheSceneInSceneCoordinates) {
     PointerScene scene;
     const QPointF at(10, 5); // view: 5 below the top of a 50 high scene
+    // A mouse of the test's own: without an application the default device would never be freed.
+    const QPointingDevice mouse(QStringLiteral("test mouse"), 1, QInputDevice::DeviceType::Mouse,
+                                QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1,
+                                3);
     auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QMouseEvent e(type, at, at, button, buttons, Qt::NoModifier);
+        const QMouseEvent e(type, at, at, button, buttons, Qt::NoModifier, &mouse);
         deliverMouseEvent(&scene, e);
     };
     send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
@@ -383,7 +388,7 @@ TEST(ScenePointer, MouseEventsReachTheSceneInSceneCoordinates) {
     send(QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton);
     send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
     deliverMouseEvent(nullptr, QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
-                                           Qt::NoModifier));
+                                           Qt::NoModifier, &mouse));
     EXPECT_EQ(scene.log, (std::vector<std::string>{"down 10,45 x1", "down 10,45 x2", "drag 10,45 x1",
                                                    "up 10,45 x1", "right 10,45 x1"}));
 }
