@@ -30,8 +30,8 @@ double axisScale(double a, double b) {
     return std::hypot(a, b);
 }
 
-// Height in device pixels of the bands paint() finds items by.
-constexpr int rowHeight = 32;
+// Side in device pixels of the cells paint() finds items by.
+constexpr int cellSide = 64;
 
 } // namespace
 
@@ -173,14 +173,16 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
     stats_.items = static_cast<int>(items_.size());
     stats_.resampled = cache_.misses() - resampled;
 
-    const std::size_t bands = static_cast<std::size_t>((deviceTarget_.height() + rowHeight - 1) / rowHeight);
-    rows_.resize(bands);
-    for (auto& row : rows_)
-        row.clear();
+    cellColumns_ = (deviceTarget_.width() + cellSide - 1) / cellSide;
+    cells_.resize(static_cast<std::size_t>(cellColumns_) *
+                  ((deviceTarget_.height() + cellSide - 1) / cellSide));
+    for (auto& cell : cells_)
+        cell.clear();
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         const QRect d = items_[static_cast<std::size_t>(i)].device & deviceTarget_;
-        for (int b = d.top() / rowHeight; b <= d.bottom() / rowHeight; ++b)
-            rows_[static_cast<std::size_t>(b)].push_back(i);
+        for (int y = d.top() / cellSide; y <= d.bottom() / cellSide; ++y)
+            for (int x = d.left() / cellSide; x <= d.right() / cellSide; ++x)
+                cells_[static_cast<std::size_t>(y * cellColumns_ + x)].push_back(i);
     }
 
     const QRect target(QPoint(0, 0), size_);
@@ -305,14 +307,17 @@ void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
             setState(1, QPainter::CompositionMode_Source);
             p.fillRect(d, background_);
         }
-        // The items of the bands the rectangle spans, each once and in draw order.
-        const int b0 = d.top() / rowHeight, b1 = d.bottom() / rowHeight;
-        const std::vector<int>* list = &rows_[static_cast<std::size_t>(b0)];
-        if (b1 != b0) {
+        // The items of the cells the rectangle spans, each once and in draw order.
+        const int x0 = d.left() / cellSide, x1 = d.right() / cellSide;
+        const int y0 = d.top() / cellSide, y1 = d.bottom() / cellSide;
+        const std::vector<int>* list = &cells_[static_cast<std::size_t>(y0 * cellColumns_ + x0)];
+        if (x1 != x0 || y1 != y0) {
             scratch_.clear();
-            for (int b = b0; b <= b1; ++b)
-                scratch_.insert(scratch_.end(), rows_[static_cast<std::size_t>(b)].begin(),
-                                rows_[static_cast<std::size_t>(b)].end());
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const auto& cell = cells_[static_cast<std::size_t>(y * cellColumns_ + x)];
+                    scratch_.insert(scratch_.end(), cell.begin(), cell.end());
+                }
             std::sort(scratch_.begin(), scratch_.end());
             scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
             list = &scratch_;

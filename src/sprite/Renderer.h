@@ -99,8 +99,9 @@ private:
     QRect deviceRect(const QRect& points) const;
 
     std::vector<Item> items_;
-    // Indexes of the items touching each band of `rowHeight` device rows, in draw order.
-    std::vector<std::vector<int>> rows_;
+    // Indexes of the items touching each square cell of the device, row by row, in draw order.
+    std::vector<std::vector<int>> cells_;
+    int cellColumns_ = 0;
     mutable std::vector<int> scratch_;
     std::vector<Record> records_; // by id once prepare() has sorted them
     std::vector<Record> lastRecords_;

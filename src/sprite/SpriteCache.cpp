@@ -169,14 +169,22 @@ SpriteCache::Blit SpriteCache::color(const QColor& color, const QTransform& toDe
 
 void SpriteCache::endFrame() {
     // Pictures of sprites whose shape keeps changing (spinning, tumbling) are used once: dropped
-    // when unused for a few seconds, they do not slow every look-up down.
-    constexpr std::uint64_t sweepEvery = 32, keepFrames = 180;
-    if (frame_ % sweepEvery == 0 && frame_ > keepFrames) {
-        std::erase_if(entries_, [&](const auto& e) {
-            if (e.second.lastUse + keepFrames >= frame_) return false;
-            bytes_ -= e.second.image.sizeInBytes();
-            return true;
-        });
+    // when unused for a few seconds, they do not slow every look-up down. Each frame looks at a
+    // slice of the buckets, so no frame pays for a sweep of the whole table.
+    constexpr std::uint64_t keepFrames = 180;
+    constexpr std::size_t slices = 64;
+    const std::size_t buckets = entries_.bucket_count();
+    const std::size_t step = (buckets + slices - 1) / slices;
+    std::vector<Key> stale;
+    for (std::size_t n = 0; n < step; ++n, ++sweepBucket_) {
+        const std::size_t b = sweepBucket_ % buckets;
+        for (auto it = entries_.begin(b); it != entries_.end(b); ++it)
+            if (it->second.lastUse + keepFrames < frame_) stale.push_back(it->first);
+    }
+    for (const Key& key : stale) {
+        const auto it = entries_.find(key);
+        bytes_ -= it->second.image.sizeInBytes();
+        entries_.erase(it);
     }
     if (bytes_ > budget_) {
         std::vector<std::pair<std::uint64_t, Key>> old;

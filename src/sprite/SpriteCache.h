@@ -79,6 +79,7 @@ private:
     qsizetype bytes_ = 0;
     qsizetype budget_ = qsizetype(32) << 20;
     std::uint64_t frame_ = 1;
+    std::size_t sweepBucket_ = 0;
     long long misses_ = 0;
 };
 
