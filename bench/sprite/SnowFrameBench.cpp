@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
 
 namespace flurrin {
 namespace {
@@ -93,6 +92,7 @@ void runFrames(benchmark::State& state, SnowFrame& frame, bool full) {
     state.counters["dirty_area_pct"] =
         100.0 * static_cast<double>(frame.renderer.stats().dirtyArea) / (width * height);
     state.counters["dirty_rects"] = frame.renderer.stats().dirtyRects;
+    state.counters["cache_mb"] = static_cast<double>(frame.renderer.stats().cacheBytes) / (1 << 20);
 }
 
 void BM_SnowFrameIncremental(benchmark::State& state) {

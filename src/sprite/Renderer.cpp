@@ -172,6 +172,7 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
     stats_.items = static_cast<int>(items_.size());
     stats_.resampled = cache_.misses() - resampled;
+    stats_.cacheBytes = cache_.bytes();
 
     cellColumns_ = (deviceTarget_.width() + cellSide - 1) / cellSide;
     cells_.resize(static_cast<std::size_t>(cellColumns_) *

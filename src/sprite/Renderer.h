@@ -62,7 +62,8 @@ public:
         int dirtyItems = 0; // drawables whose bounds were added to the dirty region
         int dirtyRects = 0; // rectangles of the returned region
         long long dirtyArea = 0;
-        long long resampled = 0; // sprite pictures the cache had to make (each a resampling)
+        long long resampled = 0;  // sprite pictures the cache had to make (each a resampling)
+        long long cacheBytes = 0; // what the cached sprite pictures hold
     };
     const Stats& stats() const { return stats_; }
 
