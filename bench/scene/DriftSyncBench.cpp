@@ -1,16 +1,8 @@
-#include "desktop/Desktop.h"
 #include "desktop/WindowTracker.h"
-#include "foundation/Defaults.h"
-#include "foundation/Random.h"
-#include "foundation/Settings.h"
-#include "platform/fake/FakeDesktop.h"
-#include "scene/SnowScene.h"
-#include "scene/SnowSceneAccess.h"
-#include "support/ManualClock.h"
+#include "scene/SceneRig.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <cmath>
 
 using namespace flurrin;
 
@@ -20,28 +12,18 @@ namespace {
 // snow, while the front one moves every frame (the mouse up: snow rides along).
 void resyncWithAMovingWindow(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
-    Settings settings(defaults);
-    settings.setSnowfall(false);
-    test::ManualClock clock;
-    seedSharedRandom(7);
-    SeededRandomSource system(8);
-    setSystemRandom(&system);
-    FakeDesktop desktop;
-    desktop.screens->setSingle(QSize(2560, 1440));
+    test::SceneRig rig;
+    rig.useScreen(QSize(2560, 1440));
+    rig.settings.setSnowfall(false);
     ClientWindow overlay;
     overlay.id = 7;
     overlay.frame = QRect(0, 0, 2560, 1440);
     overlay.mapped = true;
-    desktop.windows->unmanaged.push_back(overlay);
-    DesktopScope scope(desktop.sources());
+    rig.desktop.windows->unmanaged.push_back(overlay);
     WindowTracker::shared().addOwnWindow(7);
-    WindowTracker::shared().refresh(clock.media());
-
-    auto scene = std::make_shared<SnowScene>(QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1415), settings);
-    scene->setView({[] { return std::uint32_t(7); }, [] { return false; }});
-    SnowSceneAccess a{*scene};
+    WindowTracker::shared().refresh(rig.clock.media());
+    SnowSceneAccess a = rig.access();
+    test::ManualClock& clock = rig.clock;
     std::vector<Win> list;
     for (int i = 0; i < windows; ++i)
         list.push_back(Win{static_cast<std::uint32_t>(100 + i),
@@ -60,7 +42,6 @@ void resyncWithAMovingWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(a.syncSurfaces(clock.media(), list));
     }
     state.counters["drifts"] = static_cast<double>(a.surfaceList().size());
-    setSystemRandom(nullptr);
 }
 BENCHMARK(resyncWithAMovingWindow)
     ->Arg(20)

@@ -1,15 +1,7 @@
-#include "desktop/Desktop.h"
-#include "foundation/Defaults.h"
-#include "foundation/Random.h"
-#include "foundation/Settings.h"
-#include "platform/fake/FakeDesktop.h"
-#include "scene/SnowScene.h"
-#include "scene/SnowSceneAccess.h"
-#include "support/ManualClock.h"
+#include "scene/SceneRig.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <cmath>
 
 using namespace flurrin;
 
@@ -19,22 +11,13 @@ namespace {
 // and 600 lumps in flight, drifts settling under the snow; simulation only, nothing is drawn.
 void blizzardFrame(benchmark::State& state) {
     const int windows = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
-    Settings settings(defaults);
-    settings.setWeather(Weather::blizzard);
-    settings.setSnowfall(true);
-    settings.setFpsMode(2);
-    test::ManualClock clock;
-    seedSharedRandom(7);
-    SeededRandomSource system(8);
-    setSystemRandom(&system);
-    FakeDesktop desktop;
-    desktop.screens->setSingle(QSize(2560, 1440));
-    DesktopScope scope(desktop.sources());
-
-    auto scene = std::make_shared<SnowScene>(QRectF(0, 0, 2560, 1440), QRectF(0, 0, 2560, 1415), settings);
-    SnowSceneAccess a{*scene};
+    test::SceneRig rig;
+    rig.useScreen(QSize(2560, 1440));
+    rig.settings.setWeather(Weather::blizzard);
+    rig.settings.setSnowfall(true);
+    rig.settings.setFpsMode(2);
+    SnowScene& scene = rig.scene();
+    SnowSceneAccess a = rig.access();
     a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 2560);
     for (int i = 0; i < windows; ++i) {
         const double width = 300 + (i * 37) % 300;
@@ -49,21 +32,18 @@ void blizzardFrame(benchmark::State& state) {
             a.spawnChunk({rnd(0, 2560), rnd(900, 1400)}, {rnd(-60, 60), rnd(0, 200)}, 2, false, 0);
     };
     // Warm up until the air is full and the drifts are busy.
-    for (int i = 0; i < 120; ++i) {
-        clock.advance(1.0 / 60);
-        scene->update(clock.media());
-    }
+    for (int i = 0; i < 120; ++i)
+        rig.frame();
     for (auto _ : state) {
         state.PauseTiming();
         topUpLumps();
-        clock.advance(1.0 / 60);
+        rig.clock.advance(1.0 / 60);
         state.ResumeTiming();
-        scene->update(clock.media());
+        scene.update(rig.clock.media());
     }
     state.counters["flakes"] = static_cast<double>(a.flakes().size());
     state.counters["falling"] = a.fallingFlakes();
     state.counters["lumps"] = a.chunkCount();
-    setSystemRandom(nullptr);
 }
 BENCHMARK(blizzardFrame)
     ->Arg(1)
