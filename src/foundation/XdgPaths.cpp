@@ -5,7 +5,7 @@
 namespace flurrin {
 namespace {
 
-// The base directory spec says relative paths in these variables are invalid and must be ignored.
+// The XDG base directory rules call relative paths in these variables invalid: they are ignored.
 QString fromEnvironment(const char* variable, const QString& fallbackUnderHome) {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
