@@ -3,8 +3,10 @@
 #include "foundation/Clock.h"
 #include "foundation/SkyClock.h"
 #include "foundation/WallTime.h"
+#include "scene/art/ArtExport.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 
 namespace flurrin {
 
@@ -20,10 +22,17 @@ void printPhaseTable(QTextStream& out, double dayStart) {
     }
 }
 
-std::optional<int> runDeveloperSwitch(QTextStream& out) {
+std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) {
     if (qEnvironmentVariableIsSet("VELTA_PHASES")) {
         const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
         printPhaseTable(out, static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_ART_EXPORT")) {
+        // The art is drawn offscreen, so the export needs no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QGuiApplication app(argc, argv);
+        exportArt(qEnvironmentVariable("VELTA_ART_EXPORT"));
         return 0;
     }
     return std::nullopt;

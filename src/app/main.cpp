@@ -23,6 +23,7 @@ const char* usage =
     "\n"
     "Developer switches (environment):\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
+    "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
     "  VELTA_NO_WINDOW=1  open no main window at launch\n";
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
         return services.wallpaperAgent.tick();
     }
     // The developer switches print or render and end the process before any window or service exists.
-    if (const auto status = runDeveloperSwitch(out)) {
+    if (const auto status = runDeveloperSwitch(out, argc, argv)) {
         out.flush();
         return *status;
     }

@@ -1,0 +1,66 @@
+#include "support/ScratchHome.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace flurrin::test;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QString out;
+};
+
+// Runs the program headless with the given extra environment and waits for it to end.
+ProgramRun runProgram(const ScratchHome& home, const QStringList& environment) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.stateHome());
+    for (const QString& entry : environment)
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(FLURRIN_PROGRAM), {});
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        return {};
+    }
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            QString::fromUtf8(program.readAllStandardOutput())};
+}
+
+TEST(DeveloperSwitches, PhaseTablePrintsEveryHalfHourFromFiveToHalfPastTen) {
+    ScratchHome home;
+    const ProgramRun run =
+        runProgram(home, {QStringLiteral("VELTA_PHASES=1"), QStringLiteral("VELTA_ART_EXPORT=/nonexistent")});
+    EXPECT_EQ(run.status, 0);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 36) << "the earlier switch wins: only the table is printed";
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("05:00  sun ")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("22:30  sun ")));
+    const QRegularExpression line(
+        QStringLiteral(u"^\\d\\d:(00|30)  sun [ -]{0,2}\\d+\\.\\d°  [a-z]+ → [a-z]+ 0\\.(00|25|50|75)$"));
+    for (const QString& l : lines)
+        EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+}
+
+TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
+    ScratchHome home;
+    const QString folder = home.path() + QStringLiteral("/art");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + folder}).status, 0);
+    for (const char* name : {"star", "lump", "snowball"})
+        EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"))) << name;
+
+    EXPECT_EQ(
+        runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + home.path() + QStringLiteral("/missing")})
+            .status,
+        0);
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing")));
+}
+
+} // namespace
