@@ -15,11 +15,16 @@ namespace {
 
 constexpr int windowCount = 30;
 
+// A fake desktop with `windowCount` overlapping windows.
+void addWindows(FakeDesktop& fake) {
+    for (int i = 0; i < windowCount; ++i)
+        fake.addWindow(100 + i, QRect(20 * i, 10 * i, 400, 300));
+}
+
 // The tracker's own work over 30 windows on the fake: every iteration is a due poll.
 void BM_PollFakeUnchanged(benchmark::State& state) {
     FakeDesktop fake;
-    for (int i = 0; i < windowCount; ++i)
-        fake.addWindow(100 + i, QRect(20 * i, 10 * i, 400, 300));
+    addWindows(fake);
     WindowTracker tracker(fake.windows, fake.screens, fake.workspaces);
     double now = 1;
     for (auto _ : state) {
@@ -32,8 +37,7 @@ BENCHMARK(BM_PollFakeUnchanged);
 
 void BM_PollFakeOneMoving(benchmark::State& state) {
     FakeDesktop fake;
-    for (int i = 0; i < windowCount; ++i)
-        fake.addWindow(100 + i, QRect(20 * i, 10 * i, 400, 300));
+    addWindows(fake);
     WindowTracker tracker(fake.windows, fake.screens, fake.workspaces);
     double now = 1;
     for (auto _ : state) {
