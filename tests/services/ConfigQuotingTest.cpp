@@ -35,7 +35,8 @@ TEST(ConfigQuoting, FirstShellWordReadsQuotesAndEscapes) {
         {"'open", std::nullopt},
         {"   ", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(firstShellWord(QString::fromUtf8(c.line)), c.word) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(firstShellWord(QString::fromUtf8(c.line)), c.word) << c.line;
 }
 
 TEST(ConfigQuoting, DesktopExecQuotesReservedCharactersAndDoublesPercent) {
@@ -50,7 +51,8 @@ TEST(ConfigQuoting, DesktopExecQuotesReservedCharactersAndDoublesPercent) {
         {QStringLiteral("/o'b/\"q\"/$x/`y`/a\\b"),
          QStringLiteral("\"/o'b/\\\\\"q\\\\\"/\\\\$x/\\\\`y\\\\`/a\\\\\\\\b\"")},
     };
-    for (const auto& c : cases) EXPECT_EQ(desktopExecValue(c.path), c.value) << c.path.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(desktopExecValue(c.path), c.value) << c.path.toStdString();
 }
 
 TEST(ConfigQuoting, ControlCharactersAreRefused) {

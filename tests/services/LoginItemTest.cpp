@@ -66,7 +66,8 @@ TEST_F(LoginItemTest, ProgramPathsWithSpacesQuotesAndPercentAreQuoted) {
         QString program;
         QString exec;
     } cases[] = {
-        {QStringLiteral("/home/a b/Flurrin/bin/flurrin"), QStringLiteral("Exec=\"/home/a b/Flurrin/bin/flurrin\"")},
+        {QStringLiteral("/home/a b/Flurrin/bin/flurrin"),
+         QStringLiteral("Exec=\"/home/a b/Flurrin/bin/flurrin\"")},
         {QStringLiteral("/home/o'brien/flurrin"), QStringLiteral("Exec=\"/home/o'brien/flurrin\"")},
         {QStringLiteral("/opt/\"q\"/flurrin"), QStringLiteral("Exec=\"/opt/\\\\\"q\\\\\"/flurrin\"")},
         {QStringLiteral("/opt/100%/flurrin"), QStringLiteral("Exec=/opt/100%%/flurrin")},
@@ -74,7 +75,8 @@ TEST_F(LoginItemTest, ProgramPathsWithSpacesQuotesAndPercentAreQuoted) {
     for (const auto& c : cases) {
         LoginItem item(entry, c.program);
         ASSERT_EQ(item.setEnabled(true), std::nullopt);
-        EXPECT_TRUE(QString::fromUtf8(readFile(entry)).contains(c.exec + u'\n')) << readFile(entry).constData();
+        EXPECT_TRUE(QString::fromUtf8(readFile(entry)).contains(c.exec + u'\n'))
+            << readFile(entry).constData();
     }
 }
 

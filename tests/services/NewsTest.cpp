@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(NewsTest, TextPicksTheInterfaceLanguageThenEnglishThenTheFirstEntry) {
-    const QJsonObject deEn{{QStringLiteral("de"), QStringLiteral("Hallo")}, {QStringLiteral("en"), QStringLiteral("Hi")}};
+    const QJsonObject deEn{{QStringLiteral("de"), QStringLiteral("Hallo")},
+                           {QStringLiteral("en"), QStringLiteral("Hi")}};
     const QJsonObject onlyIt{{QStringLiteral("it"), QStringLiteral("Ciao")}};
     const struct {
         QJsonValue text;
@@ -49,14 +50,18 @@ TEST_F(NewsTest, TextPicksTheInterfaceLanguageThenEnglishThenTheFirstEntry) {
         {onlyIt, Lang::en, QStringLiteral("Ciao")},
         {QStringLiteral("Привіт"), Lang::fr, QStringLiteral("Привіт")},
         {QJsonObject{}, Lang::en, std::nullopt},
-        {QJsonObject{{QStringLiteral("en"), QStringLiteral("Hi")}, {QStringLiteral("de"), 3}}, Lang::en, std::nullopt},
+        {QJsonObject{{QStringLiteral("en"), QStringLiteral("Hi")}, {QStringLiteral("de"), 3}}, Lang::en,
+         std::nullopt},
         {QStringLiteral(""), Lang::en, std::nullopt},
         {12, Lang::en, std::nullopt},
     };
     for (const auto& c : cases) {
-        news.apply(json({{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("text"), c.text}}), c.lang);
+        news.apply(json({{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("text"), c.text}}),
+                   c.lang);
         EXPECT_EQ(news.current() ? std::optional(news.current()->text) : std::nullopt, c.shown)
-            << QJsonDocument(QJsonObject{{QStringLiteral("t"), c.text}}).toJson(QJsonDocument::Compact).toStdString()
+            << QJsonDocument(QJsonObject{{QStringLiteral("t"), c.text}})
+                   .toJson(QJsonDocument::Compact)
+                   .toStdString()
             << " in " << rawValue(c.lang).toStdString();
     }
     EXPECT_EQ(changes, static_cast<int>(std::size(cases))) << "every applied document tells the interface";
@@ -67,9 +72,14 @@ TEST_F(NewsTest, ButtonAndOnlyWebAddressesAreKept) {
         const char* url;
         bool kept;
     } cases[] = {
-        {"https://brisvane.ua/news", true},  {"http://example.org/a?b=c", true}, {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},      {"mailto:a@b.c", false},           {"ftp://example.org/x", false},
-        {"https://", false},                 {"not an address", false},
+        {"https://brisvane.ua/news", true},
+        {"http://example.org/a?b=c", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:a@b.c", false},
+        {"ftp://example.org/x", false},
+        {"https://", false},
+        {"not an address", false},
     };
     for (const auto& c : cases) {
         QJsonObject doc = announcement(QStringLiteral("a"));
@@ -85,7 +95,8 @@ TEST_F(NewsTest, ButtonAndOnlyWebAddressesAreKept) {
                      {QStringLiteral("text"), QStringLiteral("Hi")},
                      {QStringLiteral("button"), QStringLiteral("Go")}}),
                Lang::en);
-    EXPECT_EQ(news.current(), (NewsItem{QStringLiteral("b"), QStringLiteral("Hi"), QStringLiteral("Go"), std::nullopt}))
+    EXPECT_EQ(news.current(),
+              (NewsItem{QStringLiteral("b"), QStringLiteral("Hi"), QStringLiteral("Go"), std::nullopt}))
         << "a caption without an address";
 }
 

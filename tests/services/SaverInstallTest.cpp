@@ -42,8 +42,9 @@ protected:
     // The carried screen saver: its program and one picture.
     void carry(const QByteArray& program = "#!/bin/sh\nexit 0\n") {
         ASSERT_TRUE(writeFile(SaverInstall::program(config.source), program));
-        QFile::setPermissions(SaverInstall::program(config.source),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(SaverInstall::program(config.source), QFile::ReadOwner | QFile::WriteOwner |
+                                                                        QFile::ExeOwner | QFile::ReadOther |
+                                                                        QFile::ExeOther);
         setModified(SaverInstall::program(config.source), builtAt);
         ASSERT_TRUE(writeFile(config.source + QStringLiteral("/resources/Wallpapers/themes.json"), "{}"));
     }
@@ -73,7 +74,8 @@ TEST_F(SaverInstallTest, InstallCopiesTheFolderKeepingTimesAndLeavesNoTemporaryF
     EXPECT_TRUE(QFileInfo(SaverInstall::program(config.dest)).isExecutable());
     EXPECT_EQ(SaverInstall::stamp(config.dest), SaverInstall::stamp(config.source));
     EXPECT_EQ(SaverInstall::stamp(config.dest), QStringLiteral("17-%1").arg(builtAt));
-    EXPECT_EQ(QDir(QFileInfo(config.dest).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    EXPECT_EQ(QDir(QFileInfo(config.dest).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("Flurrin.saver")});
 }
 
@@ -84,7 +86,10 @@ TEST_F(SaverInstallTest, InstallReplacesAnOlderCopyWhole) {
     EXPECT_EQ(installAndWait(saver), std::nullopt);
     EXPECT_FALSE(QFile::exists(config.dest + QStringLiteral("/stale.txt")));
     EXPECT_TRUE(QFile::exists(SaverInstall::program(config.dest)));
-    EXPECT_EQ(QDir(QFileInfo(config.dest).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(QFileInfo(config.dest).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                  .size(),
+              1);
 }
 
 TEST_F(SaverInstallTest, InstallWithoutACarriedScreenSaverFails) {
@@ -107,7 +112,8 @@ TEST_F(SaverInstallTest, RefreshCopiesOnlyAnInstalledCopyWhoseStampDiffers) {
     saver.refreshIfInstalled();
     saver.waitForCopies();
     spinFor(20);
-    EXPECT_TRUE(QFile::exists(config.dest + QStringLiteral("/marker"))) << "same stamp: nothing is copied again";
+    EXPECT_TRUE(QFile::exists(config.dest + QStringLiteral("/marker")))
+        << "same stamp: nothing is copied again";
 
     carry("#!/bin/sh\nexit 0 # new\n");
     saver.refreshIfInstalled();

@@ -40,7 +40,8 @@ TEST(XScreenSaverFile, ReadsTheProgramListWithFlagsVisualsAndNames) {
     const auto list = file.programs();
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].command, QStringLiteral("maze -root"));
-    EXPECT_EQ(list[1].command, QStringLiteral("superquadrics -root")) << "the visual is not part of the command";
+    EXPECT_EQ(list[1].command, QStringLiteral("superquadrics -root"))
+        << "the visual is not part of the command";
     EXPECT_FALSE(list[2].enabled);
     EXPECT_EQ(list[3].name, QStringLiteral("Qix (solid)"));
     EXPECT_EQ(list[3].command, QStringLiteral("qix -root -solid -segments 100"));
@@ -56,26 +57,29 @@ TEST(XScreenSaverFile, TimeValues) {
         const char* text;
         std::optional<int> seconds;
     } cases[] = {
-        {"0:10:00", 600}, {"0:00:59", 59}, {"1:30:00", 5400}, {"5:30", 330},   {"10", 600},
-        {" 0:01:00 ", 60}, {"0:60:00", std::nullopt},         {"-5", std::nullopt}, {"ten", std::nullopt},
-        {"", std::nullopt}, {"1:2:3:4", std::nullopt},
+        {"0:10:00", 600},      {"0:00:59", 59},    {"1:30:00", 5400},         {"5:30", 330},
+        {"10", 600},           {" 0:01:00 ", 60},  {"0:60:00", std::nullopt}, {"-5", std::nullopt},
+        {"ten", std::nullopt}, {"", std::nullopt}, {"1:2:3:4", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(XScreenSaverFile::parseTime(QString::fromUtf8(c.text)), c.seconds) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(XScreenSaverFile::parseTime(QString::fromUtf8(c.text)), c.seconds) << c.text;
 }
 
 TEST(XScreenSaverFile, SelectingAddsOurEntryAtTheEndAndKeepsEveryOtherLine) {
     XScreenSaverFile file(written);
     ASSERT_TRUE(file.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), std::nullopt));
     EXPECT_TRUE(file.selects(ours));
-    EXPECT_EQ(file.value(u"selected"), QStringLiteral("5")) << "the index in the user's list, after the five others";
+    EXPECT_EQ(file.value(u"selected"), QStringLiteral("5"))
+        << "the index in the user's list, after the five others";
     EXPECT_EQ(commandOf(file, 5), QStringLiteral("'") + ours + QStringLiteral("' --root"));
     EXPECT_EQ(file.programs().at(5).name, QStringLiteral("Flurrin"));
     EXPECT_EQ(commandOf(file, 3), QStringLiteral("qix -root -solid -segments 100"));
     EXPECT_FALSE(file.programs().at(4).enabled) << "other entries keep their flags";
 
     const QString text = QString::fromUtf8(file.text());
-    for (const char* kept : {"# Written by xscreensaver-settings 6.06", "timeout:\t0:10:00", "lockTimeout:\t0:00:00",
-                             "pointerHysteresis:\t10", "- GL:\t\t\t\tgears -root -count 3"})
+    for (const char* kept :
+         {"# Written by xscreensaver-settings 6.06", "timeout:\t0:10:00", "lockTimeout:\t0:00:00",
+          "pointerHysteresis:\t10", "- GL:\t\t\t\tgears -root -count 3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(kept))) << kept;
     EXPECT_EQ(text.count(QStringLiteral("programs:")), 1);
     EXPECT_EQ(text.count(QStringLiteral("selected:")), 1);
@@ -88,7 +92,8 @@ TEST(XScreenSaverFile, SelectingAddsOurEntryAtTheEndAndKeepsEveryOtherLine) {
 
 TEST(XScreenSaverFile, SelectingCoversAMissingFileAMissingListAndADisabledEntry) {
     XScreenSaverFile empty{QByteArray()};
-    ASSERT_TRUE(empty.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), QStringLiteral("0:10:00")));
+    ASSERT_TRUE(
+        empty.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), QStringLiteral("0:10:00")));
     EXPECT_TRUE(empty.selects(ours));
     EXPECT_EQ(empty.value(u"selected"), QStringLiteral("0"));
     EXPECT_EQ(empty.value(u"mode"), QStringLiteral("one"));
@@ -98,7 +103,8 @@ TEST(XScreenSaverFile, SelectingCoversAMissingFileAMissingListAndADisabledEntry)
     XScreenSaverFile noList("timeout:\t0:05:00\nmode:\t\trandom\nlock:\tTrue");
     ASSERT_TRUE(noList.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), std::nullopt));
     EXPECT_EQ(noList.value(u"selected"), QStringLiteral("0"));
-    EXPECT_EQ(noList.value(u"lock"), QStringLiteral("True")) << "a last line without a line feed is kept whole";
+    EXPECT_EQ(noList.value(u"lock"), QStringLiteral("True"))
+        << "a last line without a line feed is kept whole";
     EXPECT_EQ(noList.timeoutSeconds(), 300);
 
     const QByteArray disabled = "mode: random\nprograms: maze -root \\n\\\n- \"Flurrin\" '" + ours.toUtf8() +
@@ -128,7 +134,8 @@ TEST(XScreenSaverFile, SelectionNeedsModeOneAndTheExactPath) {
         {"mode: one\nselected: 0\nprograms: '" + ours.toUtf8() + "-old' --root\n", false},
         {"mode: one\nselected: 0\nprograms: '" + ours.toUtf8() + "/' --root\n", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(XScreenSaverFile(c.text).selects(ours), c.selected) << c.text.constData();
+    for (const auto& c : cases)
+        EXPECT_EQ(XScreenSaverFile(c.text).selects(ours), c.selected) << c.text.constData();
 }
 
 TEST(XScreenSaverFile, AwkwardPathsAreQuotedAndControlCharactersRefused) {
