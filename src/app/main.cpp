@@ -22,6 +22,8 @@ const char* usage =
     "display. Control-Alt-S pauses and resumes the snow.\n"
     "\n"
     "Developer switches (environment):\n"
+    "  FLURRIN_WALLPAPER_STORE=FILE  select the screen saver in FILE (an xscreensaver preferences\n"
+    "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
