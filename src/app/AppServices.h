@@ -1,9 +1,10 @@
 #pragma once
 
-#include "services/fake/FakeLoginItemService.h"
-#include "services/fake/FakeNewsService.h"
-#include "services/fake/FakeSaverInstallService.h"
-#include "services/fake/FakeSupportService.h"
+#include "foundation/Settings.h"
+#include "services/LoginItem.h"
+#include "services/News.h"
+#include "services/SaverInstall.h"
+#include "services/Support.h"
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
@@ -18,11 +19,11 @@ namespace flurrin {
 // the real services are built; each one then replaces its stand-in here.
 struct AppServices {
     FakeWeatherService weather;
-    FakeNewsService news;
+    News news{Settings::shared()};
     FakeUpdaterService updater;
-    FakeSaverInstallService saverInstall;
-    FakeLoginItemService loginItem;
-    FakeSupportService support;
+    SaverInstall saverInstall;
+    LoginItem loginItem = LoginItem::standard();
+    Support support{SupportDesk::desktop()};
     FakeLiveWallpaperService liveWallpaper;
     FakeWallpaperAgentService wallpaperAgent;
     FakeThemeCatalogService themes;

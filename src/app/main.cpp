@@ -2,6 +2,7 @@
 #include "app/DeveloperSwitches.h"
 #include "desktop/Desktop.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationBus.h"
 #include "foundation/Settings.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Flurrin"));
     QApplication::setApplicationVersion(QStringLiteral(FLURRIN_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationBus::shared().post(NotificationBus::applicationActive);
+    });
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (const QString& a : args) {

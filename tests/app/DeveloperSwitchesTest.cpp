@@ -66,8 +66,9 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
 TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
     ScratchHome home;
     const QString store = home.path() + QStringLiteral("/store copy");
-    const QStringList environment{QStringLiteral("FLURRIN_WALLPAPER_STORE=") + store, QStringLiteral("HOME=") + home.path(),
-                                  QStringLiteral("XDG_DATA_HOME=") + home.dataHome(), QStringLiteral("VELTA_PHASES=1")};
+    const QStringList environment{
+        QStringLiteral("FLURRIN_WALLPAPER_STORE=") + store, QStringLiteral("HOME=") + home.path(),
+        QStringLiteral("XDG_DATA_HOME=") + home.dataHome(), QStringLiteral("VELTA_PHASES=1")};
     const QByteArray other = "timeout: 0:05:00\nmode: one\nselected: 0\nprograms: maze -root\n";
     const struct {
         const char* name;
@@ -90,7 +91,8 @@ TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_EQ(run.out, QString::fromUtf8(c.printed)) << c.name << ": the first switch wins";
     }
-    EXPECT_EQ(readFile(store + QStringLiteral(".flurrin-backup")), other) << "the backup lies beside the named file";
+    EXPECT_EQ(readFile(store + QStringLiteral(".flurrin-backup")), other)
+        << "the backup lies beside the named file";
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/.xscreensaver")));
     EXPECT_FALSE(QFile::exists(home.dataHome() + QStringLiteral("/Velta")));
 }
