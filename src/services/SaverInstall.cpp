@@ -178,8 +178,7 @@ const SaverInstall::StoreFacts& SaverInstall::facts() const {
     if (facts_ && facts_->fileStamp == fileStamp && st) return *facts_;
     QFile file(config_.store);
     const XScreenSaverFile prefs(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    facts_ =
-        StoreFacts{fileStamp, prefs.selects(program(config_.dest)), prefs.timeoutSeconds().value_or(0) / 60};
+    facts_ = StoreFacts{fileStamp, prefs.selects(program(config_.dest)), prefs.idleMinutes()};
     return *facts_;
 }
 
@@ -201,7 +200,7 @@ bool SaverInstall::select() {
         file.close();
     }
     XScreenSaverFile prefs(before);
-    const bool noIdleTime = prefs.timeoutSeconds().value_or(0) / 60 == 0;
+    const bool noIdleTime = prefs.idleMinutes() == 0;
     if (!prefs.select(program(config_.dest), displayName, programArguments,
                       noIdleTime ? std::optional(defaultTimeout) : std::nullopt))
         return false;

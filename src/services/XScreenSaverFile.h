@@ -32,6 +32,8 @@ public:
     // Seconds of the "timeout" value: "h:mm:ss", "m:ss" or a whole number of minutes; none when the
     // value is missing or unreadable.
     std::optional<int> timeoutSeconds() const;
+    // Whole minutes of the timeout; 0 when it is missing, unreadable or under a minute.
+    int idleMinutes() const { return timeoutSeconds().value_or(0) / 60; }
     // Whether xscreensaver runs only the selected program and that program's executable is exactly
     // `programPath`.
     bool selects(const QString& programPath) const;
