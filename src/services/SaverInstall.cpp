@@ -191,6 +191,9 @@ int SaverInstall::idleMinutes() const {
 }
 
 bool SaverInstall::select() {
+    // An empty path (FLURRIN_WALLPAPER_STORE set but empty) names no file, and its backup would land in
+    // the working folder.
+    if (config_.store.isEmpty()) return false;
     QFile file(config_.store);
     QByteArray before;
     if (file.exists()) {

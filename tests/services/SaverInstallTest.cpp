@@ -162,6 +162,11 @@ TEST_F(SaverInstallTest, AStoreThatCannotBeReadIsNeverReplaced) {
     EXPECT_FALSE(saver.select());
     EXPECT_TRUE(QFileInfo(config.store).isDir());
     EXPECT_FALSE(QFile::exists(config.backup));
+
+    config.store.clear();
+    config.backup = QStringLiteral(".flurrin-backup");
+    EXPECT_FALSE(SaverInstall(config).select()) << "an empty path names no file";
+    EXPECT_FALSE(QFile::exists(config.backup));
 }
 
 TEST_F(SaverInstallTest, TheStoreSwitchNamesTheFileAndKeepsTheBackupBesideIt) {
