@@ -244,7 +244,7 @@ TEST_F(LaunchTest, RunsItsStepsInOrder) {
                                    "news.start(onChange)", "updater.start(onChange)", "themes.refresh",
                                    "saver.refreshIfInstalled", "wallpaper.apply", "agent.sync"));
     EXPECT_EQ(AppDelegate::shared(), l.delegate.get());
-    EXPECT_EQ(l.delegate->overlays().size(), 1u);
+    EXPECT_EQ(l.delegate->overlays().list().size(), 1u);
     // First run: the main window at once, the guide 1.5 s later, and "welcomed" is written.
     EXPECT_THAT(l.after(0), ElementsAre("ui.showMain"));
     EXPECT_THAT(l.after(1.4), ElementsAre());
@@ -412,7 +412,9 @@ struct Shell : Recorders {
         delegate->applicationDidFinishLaunching({});
         scheduler->advance(0);
     }
-    FakeOverlay& overlay(std::size_t i) { return static_cast<FakeOverlay&>(*delegate->overlays().at(i)); }
+    FakeOverlay& overlay(std::size_t i) {
+        return static_cast<FakeOverlay&>(*delegate->overlays().list().at(i));
+    }
 };
 
 class PauseTest : public ::testing::Test {
@@ -450,8 +452,8 @@ TEST_F(PauseTest, ApplyPauseTransitionTable) {
             s.launch();
             s.scheduler->advance(2);
             FakeOverlay& o = s.overlay(0);
-            ASSERT_EQ(s.delegate->shownPaused(), startHidden);
-            const int gen = s.delegate->fadeGen();
+            ASSERT_EQ(s.delegate->pause().hidden(), startHidden);
+            const int gen = s.delegate->pause().fadeGen();
 
             s.settings.setPaused(c.paused);
             s.settings.setGarland(c.garland);
@@ -459,8 +461,8 @@ TEST_F(PauseTest, ApplyPauseTransitionTable) {
             s.delegate->applyPause();
 
             EXPECT_EQ(o.garlandOnly, c.garlandOnly);
-            EXPECT_EQ(s.delegate->shownPaused(), c.hidden);
-            EXPECT_EQ(s.delegate->fadeGen(), gen + 1);
+            EXPECT_EQ(s.delegate->pause().hidden(), c.hidden);
+            EXPECT_EQ(s.delegate->pause().fadeGen(), gen + 1);
             EXPECT_EQ(s.status->greyed, c.hidden);
             EXPECT_EQ(s.status->toolTip, c.tip);
             // Only the hand pause counts as quiet time.
@@ -479,7 +481,7 @@ TEST_F(PauseTest, ApplyPauseTransitionTable) {
                 o.finishFade();
                 s.scheduler->advance(1.1);
                 EXPECT_TRUE(o.paused);
-                EXPECT_FALSE(s.delegate->holdsActivity());
+                EXPECT_FALSE(s.delegate->overlays().holdsActivity());
             } else {
                 ASSERT_TRUE(o.fade.has_value());
                 EXPECT_EQ(o.alpha(), 0);
@@ -487,7 +489,7 @@ TEST_F(PauseTest, ApplyPauseTransitionTable) {
                 EXPECT_EQ(o.fade->seconds, 1.3);
                 EXPECT_EQ(o.fade->curve, FadeCurve::easeOut);
                 EXPECT_FALSE(o.paused);
-                EXPECT_TRUE(s.delegate->holdsActivity());
+                EXPECT_TRUE(s.delegate->overlays().holdsActivity());
                 s.scheduler->advance(1.3);
                 EXPECT_EQ(o.alpha(), 1);
             }
@@ -550,9 +552,9 @@ TEST_F(PauseTest, SmartPauseChangeAppliesThePause) {
     Shell s;
     s.launch();
     s.smart->setReason(PauseReason::video);
-    EXPECT_TRUE(s.delegate->shownPaused());
+    EXPECT_TRUE(s.delegate->pause().hidden());
     s.smart->setReason(std::nullopt);
-    EXPECT_FALSE(s.delegate->shownPaused());
+    EXPECT_FALSE(s.delegate->pause().hidden());
 }
 
 TEST_F(PauseTest, OffSpaceOverlaysPauseAtOnceAndComeBackOpaque) {
@@ -564,7 +566,7 @@ TEST_F(PauseTest, OffSpaceOverlaysPauseAtOnceAndComeBackOpaque) {
     here.onActiveSpace = false;
     here.visible = false;
     s.events->handlers.spaceChanged();
-    ASSERT_EQ(s.delegate->overlays().size(), 2u);
+    ASSERT_EQ(s.delegate->overlays().list().size(), 2u);
     FakeOverlay& there = s.overlay(1);
     s.scheduler->advance(0.2);
     EXPECT_TRUE(here.paused) << "the view of a workspace the user left sleeps";
@@ -587,13 +589,13 @@ TEST_F(PauseTest, NoCompositorNoOverlaysAndTheTooltipSaysWhy) {
     Shell s;
     s.factory->compositor = false;
     s.launch();
-    EXPECT_TRUE(s.delegate->overlays().empty());
+    EXPECT_TRUE(s.delegate->overlays().list().empty());
     EXPECT_TRUE(s.status->greyed);
     EXPECT_EQ(s.status->toolTip, L(u"Flurrin — сніг не видно: немає композитора вікон"));
     // A compositing manager starts: the overlays come.
     s.factory->compositor = true;
     s.events->handlers.compositorChanged();
-    EXPECT_EQ(s.delegate->overlays().size(), 1u);
+    EXPECT_EQ(s.delegate->overlays().list().size(), 1u);
     EXPECT_FALSE(s.status->greyed);
 }
 
@@ -603,7 +605,7 @@ TEST_F(PauseTest, OneOverlayPerDisplayAndLayerReadWhenMade) {
     Shell s(2);
     s.settings.setLayer(7);
     s.launch();
-    ASSERT_EQ(s.delegate->overlays().size(), 2u);
+    ASSERT_EQ(s.delegate->overlays().list().size(), 2u);
     EXPECT_EQ(s.overlay(0).screenFrame(), QRectF(0, 0, 1440, 900));
     EXPECT_EQ(s.overlay(1).screenFrame().width(), 1280);
     EXPECT_TRUE(s.overlay(0).frontOrdered);
@@ -630,7 +632,7 @@ TEST_F(PauseTest, ScreenChangesRebuildOnceAfterTheLastOrOnlyUpdateVisibleFrames)
     s.scheduler->advance(0.2);
     EXPECT_EQ(s.factory->made.size(), 3u);
     EXPECT_TRUE(s.factory->made[0]->closed);
-    EXPECT_EQ(s.delegate->overlays().size(), 2u);
+    EXPECT_EQ(s.delegate->overlays().list().size(), 2u);
 }
 
 TEST_F(PauseTest, SpaceChangeFadesInAllSpaceOverlays) {
@@ -663,30 +665,30 @@ TEST_F(PauseTest, PerWorkspaceOverlaysKeepTheFullerDuplicateAndAtMostTenPerDispl
     // A duplicate on the same display and workspace: the fuller one stays, the earlier wins ties.
     auto& first = s.overlay(0);
     s.factory->made.clear();
-    s.delegate->overlays(); // no-op: keeps the reference alive in the list
     first.score = 1;
     // Visit 12 more workspaces.
     for (int ws = 1; ws <= 12; ++ws) {
-        for (const auto& o : s.delegate->overlays()) {
+        for (const auto& o : s.delegate->overlays().list()) {
             auto& f = static_cast<FakeOverlay&>(*o);
             f.onActiveSpace = false;
             f.visible = false;
         }
         s.events->handlers.spaceChanged();
-        EXPECT_LE(s.delegate->overlays().size(), 10u);
-        EXPECT_TRUE(s.delegate->overlays().back()->isOnActiveSpace());
+        EXPECT_LE(s.delegate->overlays().list().size(), 10u);
+        EXPECT_TRUE(s.delegate->overlays().list().back()->isOnActiveSpace());
     }
     EXPECT_TRUE(first.closed) << "the oldest overlay off the active workspace went first";
 
     // Two overlays on the active workspace: the one with more snow stays.
-    auto& a = static_cast<FakeOverlay&>(*s.delegate->overlays().back());
+    auto& a = static_cast<FakeOverlay&>(*s.delegate->overlays().list().back());
     s.factory->newOnActiveSpace = true;
     a.onActiveSpace = true;
-    auto& b = static_cast<FakeOverlay&>(*s.delegate->overlays()[s.delegate->overlays().size() - 2]);
+    auto& b =
+        static_cast<FakeOverlay&>(*s.delegate->overlays().list()[s.delegate->overlays().list().size() - 2]);
     b.onActiveSpace = true;
     b.score = 5;
     a.score = 2;
-    s.delegate->ensureSpaceOverlays();
+    s.delegate->overlays().ensureSpaceOverlays(false);
     EXPECT_TRUE(a.closed);
     EXPECT_FALSE(b.closed);
 }

@@ -284,8 +284,8 @@ TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
                     [] { return 0.0; }};
     AppDelegate shell(settings, {weather, news, updater, saver, wallpaper, agent, themes, ui}, std::move(p));
     shell.applicationDidFinishLaunching({});
-    ASSERT_EQ(shell.overlays().size(), 1u) << "the test desktop runs a compositing manager";
-    Overlay& o = *shell.overlays().front();
+    ASSERT_EQ(shell.overlays().list().size(), 1u) << "the test desktop runs a compositing manager";
+    Overlay& o = *shell.overlays().list().front();
     const xcb_window_t w = o.windowNumber();
     auto opacity = [&] {
         const auto v = cardinals(conn, w, "_NET_WM_WINDOW_OPACITY");

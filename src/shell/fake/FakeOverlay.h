@@ -31,6 +31,8 @@ public:
     bool spaceCheckDue = false;
     double score = 0;
     std::optional<QRectF> visibleFrame;
+    // Every command the scene was sent, in order.
+    std::vector<SceneCommand> sent;
 
     std::uint32_t windowNumber() const override { return number; }
     double alpha() const override { return currentAlpha; }
@@ -56,14 +58,18 @@ public:
     bool isPaused() const override { return paused; }
     void setPaused(bool p) override { paused = p; }
     QRectF screenFrame() const override { return frame; }
-    void setGarlandOnly(bool on) override { garlandOnly = on; }
-    void updateVisibleFrame(const QRectF& f) override { visibleFrame = f; }
-    void willSleep() override {
-        ++sleepNotices;
-        asleep = true;
+    void send(const SceneCommand& command) override {
+        namespace sc = scene_command;
+        sent.push_back(command);
+        if (const auto* c = std::get_if<sc::GarlandOnly>(&command)) garlandOnly = c->on;
+        if (const auto* c = std::get_if<sc::VisibleFrame>(&command)) visibleFrame = c->visibleFrame;
+        if (std::holds_alternative<sc::WillSleep>(command)) {
+            ++sleepNotices;
+            asleep = true;
+        }
+        if (const auto* c = std::get_if<sc::Asleep>(&command)) asleep = c->asleep;
+        if (std::holds_alternative<sc::CheckSpace>(command)) spaceCheckDue = true;
     }
-    void setAsleep(bool a) override { asleep = a; }
-    void setSpaceCheckDue() override { spaceCheckDue = true; }
     double contentScore() const override { return score; }
 };
 
