@@ -258,6 +258,52 @@ TEST_F(OverlayDesktopTest, HotKeyFiresWithAndWithoutCapsLockAndAFailedGrabIsRepo
     xcb_disconnect(other);
 }
 
+// Runs a desktop tool and waits for it.
+void runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << program.toStdString();
+    ASSERT_EQ(tool.exitCode(), 0) << program.toStdString() << ": "
+                                  << tool.readAllStandardError().toStdString();
+}
+
+TEST_F(OverlayDesktopTest, HoldingTheHotKeyActsOnceUntilReleased) {
+    int presses = 0;
+    auto key = X11HotKey::controlAltS([&] { ++presses; });
+    ASSERT_TRUE(static_cast<X11HotKey&>(*key).grabbed());
+    // Held for well past the server's repeat delay (660 ms here, then 25 repeats a second).
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("keydown"), QStringLiteral("ctrl+alt+s"), QStringLiteral("sleep"),
+             QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+alt+s")});
+    test::spinFor(300);
+    EXPECT_EQ(presses, 1);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+s")});
+    EXPECT_TRUE(waitUntil([&] { return presses == 2; })) << "a new press after the release counts";
+}
+
+TEST_F(OverlayDesktopTest, HotKeyFollowsTheKeyboardMap) {
+    int presses = 0;
+    auto owned = X11HotKey::controlAltS([&] { ++presses; });
+    auto& key = static_cast<X11HotKey&>(*owned);
+    ASSERT_TRUE(key.grabbed());
+    const int s = key.keycode();
+    const int x = s + 6 <= 255 ? s + 6 : s - 6;
+    auto map = [&](int code, const char* syms) {
+        runTool(QStringLiteral("xmodmap"),
+                {QStringLiteral("-e"), QStringLiteral("keycode %1 = %2").arg(code).arg(QLatin1String(syms))});
+    };
+    // S moves to another key.
+    map(s, "x X");
+    map(x, "s S");
+    EXPECT_TRUE(waitUntil([&] { return key.keycode() == x; })) << "grabbed again where S is now";
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+s")});
+    EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
+    EXPECT_TRUE(key.grabbed());
+    map(x, "");
+    map(s, "s S");
+    EXPECT_TRUE(waitUntil([&] { return key.keycode() == s; }));
+}
+
 // The whole shell over the real X11 overlays with stand-in services: the pause fades reach their
 // ends, and the newest change wins.
 TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
