@@ -182,6 +182,24 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
     o.close();
 }
 
+TEST_F(OverlayDesktopTest, SceneCommandsReachTheScene) {
+    namespace sc = scene_command;
+    SnowOverlay o(screen, layerMode(0));
+    SnowScene& scene = o.scene();
+    scene.setSpaceCheckDue(false);
+    o.send(sc::GarlandOnly{true});
+    EXPECT_TRUE(scene.garlandOnly());
+    o.send(sc::GarlandOnly{false});
+    EXPECT_FALSE(scene.garlandOnly());
+    o.send(sc::WillSleep{});
+    EXPECT_TRUE(scene.asleep());
+    o.send(sc::Asleep{false});
+    EXPECT_FALSE(scene.asleep());
+    o.send(sc::CheckSpace{});
+    EXPECT_TRUE(scene.spaceCheckDue());
+    o.close();
+}
+
 TEST_F(OverlayDesktopTest, SnowFallsOnTheScreen) {
     const QRect sky(0, 0, 1440, 600);
     SnowOverlay o(screen, layerMode(0));
