@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SceneCommand.h"
+#include "shell/OverlayCommand.h"
 
 #include <QRectF>
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
     // The scene.
     virtual QRectF screenFrame() const = 0;
     // Passes a command to the scene.
-    virtual void send(const SceneCommand& command) = 0;
+    virtual void send(const OverlayCommand& command) = 0;
     // How much the scene holds (settled snow, balls); the fuller of two duplicates is kept.
     virtual double contentScore() const = 0;
 

@@ -75,7 +75,7 @@ void OverlaySet::screensChanged() {
         for (auto& o : overlays_) {
             const auto it = std::find_if(screens.begin(), screens.end(),
                                          [&](const Screen& s) { return s.frame == o->screenFrame(); });
-            if (it != screens.end()) o->send(scene_command::VisibleFrame{it->visibleFrame});
+            if (it != screens.end()) o->send(overlay_command::VisibleFrame{it->visibleFrame});
         }
         return;
     }
@@ -87,10 +87,10 @@ void OverlaySet::screensChanged() {
 }
 
 void OverlaySet::spaceChanged() {
-    send(scene_command::CheckSpace{});
+    send(overlay_command::CheckSpace{});
 }
 
-void OverlaySet::send(const SceneCommand& command) {
+void OverlaySet::send(const OverlayCommand& command) {
     for (auto& o : overlays_)
         o->send(command);
 }
@@ -144,7 +144,7 @@ void OverlaySet::updateActivity(bool hidden) {
             setViewPaused(*o, true);
         } else if (o->isOnActiveSpace() || o->isVisible()) {
             o->sleepPending = false;
-            o->send(scene_command::Asleep{false});
+            o->send(overlay_command::Asleep{false});
             setViewPaused(*o, false);
         } else {
             sleepGently(o);
@@ -157,7 +157,7 @@ void OverlaySet::updateActivity(bool hidden) {
 void OverlaySet::sleepGently(const std::shared_ptr<Overlay>& o) {
     if (o->isPaused() || o->sleepPending) return;
     o->sleepPending = true;
-    o->send(scene_command::WillSleep{});
+    o->send(overlay_command::WillSleep{});
     scheduler_.after(sleepDelay, [weak = std::weak_ptr<Overlay>(o)] {
         const std::shared_ptr<Overlay> overlay = weak.lock();
         if (!overlay || !overlay->sleepPending) return;

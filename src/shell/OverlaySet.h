@@ -46,7 +46,7 @@ public:
     // Whether `windowNumber` is one of the overlays' windows.
     bool owns(std::uint32_t windowNumber) const;
     // Sends `command` to every scene.
-    void send(const SceneCommand& command);
+    void send(const OverlayCommand& command);
     void closeAll();
 
     // Which views run: none while `hidden`; those that can be seen; the others go to sleep gently

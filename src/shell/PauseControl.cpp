@@ -49,7 +49,7 @@ void PauseControl::apply() {
     SnowQuiet::set(paused);
     const std::optional<PauseReason> reason = smart_.reason();
     const bool garlandOnly = paused && !reason && settings_.garland();
-    overlays_.send(scene_command::GarlandOnly{garlandOnly});
+    overlays_.send(overlay_command::GarlandOnly{garlandOnly});
 
     const bool hidden = (paused && !garlandOnly) || reason.has_value();
     const bool previous = hidden_;

@@ -145,6 +145,11 @@ TEST(StringTable, LookupsPerLanguage) {
         {u"Сніг іде ❄", Lang::de, u"Сніг іде ❄"},
         {u"Flurrin - пауза", Lang::pl, u"Flurrin - пауза"},
         {u"Сім’я сніговиків", Lang::es, u"Сім’я сніговиків"},
+        // "Learn more" is not "More" (Ще).
+        {u"Детальніше", Lang::pl, u"Szczegóły"},
+        {u"Ще", Lang::pl, u"Więcej"},
+        // The snow can be taken in hand, not "is easy to get the hang of".
+        {u"Сніг можна брати в руки.", Lang::fr, u"On peut prendre la neige dans ses mains."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromUtf16(c.key), c.lang), QString::fromUtf16(c.expected))
@@ -185,21 +190,6 @@ TEST(StringTable, TermsMeanWhatTheKeySaysInEveryRowThatUsesThem) {
         }
         EXPECT_GT(rows, 0) << utf8(term.inKey);
     }
-
-    struct Case {
-        const char16_t* key;
-        Lang lang;
-        const char16_t* expected;
-    };
-    const Case cases[] = {
-        // "Learn more" is not "More" (Ще).
-        {u"Детальніше", Lang::pl, u"Szczegóły"},
-        {u"Ще", Lang::pl, u"Więcej"},
-        // The snow can be taken in hand, not "is easy to get the hang of".
-        {u"Сніг можна брати в руки.", Lang::fr, u"On peut prendre la neige dans ses mains."},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(translate(text(c.key), c.lang), text(c.expected)) << utf8(c.key);
 }
 
 TEST(StringTable, TheUpdaterRowOfTheRepeatedKeyWins) {

@@ -182,8 +182,8 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
     o.close();
 }
 
-TEST_F(OverlayDesktopTest, SceneCommandsReachTheScene) {
-    namespace sc = scene_command;
+TEST_F(OverlayDesktopTest, OverlayCommandsReachTheScene) {
+    namespace sc = overlay_command;
     SnowOverlay o(screen, layerMode(0));
     SnowScene& scene = o.scene();
     scene.setSpaceCheckDue(false);

@@ -31,8 +31,6 @@ public:
     bool spaceCheckDue = false;
     double score = 0;
     std::optional<QRectF> visibleFrame;
-    // Every command the scene was sent, in order.
-    std::vector<SceneCommand> sent;
 
     std::uint32_t windowNumber() const override { return number; }
     double alpha() const override { return currentAlpha; }
@@ -58,9 +56,8 @@ public:
     bool isPaused() const override { return paused; }
     void setPaused(bool p) override { paused = p; }
     QRectF screenFrame() const override { return frame; }
-    void send(const SceneCommand& command) override {
-        namespace sc = scene_command;
-        sent.push_back(command);
+    void send(const OverlayCommand& command) override {
+        namespace sc = overlay_command;
         if (const auto* c = std::get_if<sc::GarlandOnly>(&command)) garlandOnly = c->on;
         if (const auto* c = std::get_if<sc::VisibleFrame>(&command)) visibleFrame = c->visibleFrame;
         if (std::holds_alternative<sc::WillSleep>(command)) {

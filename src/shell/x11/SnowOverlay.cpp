@@ -146,8 +146,8 @@ QRectF SnowOverlay::screenFrame() const {
     return scene_->screenFrame();
 }
 
-void SnowOverlay::send(const SceneCommand& command) {
-    namespace sc = scene_command;
+void SnowOverlay::send(const OverlayCommand& command) {
+    namespace sc = overlay_command;
     SnowScene& scene = *scene_;
     std::visit(
         [&](const auto& c) {

@@ -5,9 +5,9 @@
 
 namespace flurrin {
 
-// What the shell tells a scene, as a value: one overlay entry point carries all of them, so a new
-// scene command needs no new overlay method.
-namespace scene_command {
+// What the shell tells the scene of an overlay, as a value: its modes and what changed on the desktop.
+// One overlay entry point carries all of them, so a new command needs no new overlay method.
+namespace overlay_command {
 // The garland alone stays while the snow is paused.
 struct GarlandOnly {
     bool on = false;
@@ -24,9 +24,10 @@ struct Asleep {
 };
 // Re-check the workspace on the next frame.
 struct CheckSpace {};
-} // namespace scene_command
+} // namespace overlay_command
 
-using SceneCommand = std::variant<scene_command::GarlandOnly, scene_command::VisibleFrame,
-                                  scene_command::WillSleep, scene_command::Asleep, scene_command::CheckSpace>;
+using OverlayCommand =
+    std::variant<overlay_command::GarlandOnly, overlay_command::VisibleFrame, overlay_command::WillSleep,
+                 overlay_command::Asleep, overlay_command::CheckSpace>;
 
 } // namespace flurrin
