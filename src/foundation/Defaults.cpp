@@ -310,7 +310,9 @@ void Defaults::flush() {
     QStringList changed;
     {
         std::lock_guard lock(mutex_);
-        if (writeTimer_ && writeTimer_->isActive() && writeTimer_->thread() == QThread::currentThread())
+        // At exit the event loop may be gone already; the timer then only needs to be dropped.
+        if (writeTimer_ && writeTimer_->isActive() && QAbstractEventDispatcher::instance() &&
+            writeTimer_->thread() == QThread::currentThread())
             writeTimer_->stop();
         writePending(changed);
     }

@@ -87,6 +87,8 @@ public:
     void connectPictureCatalog(const PictureCatalog* catalog) { catalog_ = catalog; }
 
     Defaults& defaults() const { return d_; }
+    // Writes the changes still waiting for their delayed write; the application calls it on quit.
+    void flush() { d_.flush(); }
     // The connected real weather, or null.
     const LiveWeather* liveWeather() const { return liveWeather_; }
 
