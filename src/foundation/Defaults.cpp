@@ -153,7 +153,7 @@ std::optional<Defaults::FileStamp> Defaults::stampOnDisk() const {
     return stampOf(st);
 }
 
-void Defaults::noteReadFailure(const QString& message) const {
+void Defaults::reportOnce(const QString& message) const {
     if (message == lastFailure_) return; // once per distinct trouble, not at every retry
     lastFailure_ = message;
     systemLog(message);
@@ -181,17 +181,16 @@ void Defaults::adopt(const QJsonObject& onDisk, std::optional<FileStamp> stamp, 
 void Defaults::load(QStringList& changed) const {
     const DiskRead disk = DiskRead::of(path_);
     readFailed_ = disk.status == DiskRead::failed;
-    unparsable_ = disk.status == DiskRead::unparsable;
     switch (disk.status) {
     case DiskRead::failed:
-        noteReadFailure(QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
-                            .arg(path_, disk.problem));
+        reportOnce(QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
+                       .arg(path_, disk.problem));
         // What was read before stays in force; only the first read starts from nothing.
         if (!loaded_) adopt({}, std::nullopt, changed);
         return;
     case DiskRead::unparsable:
-        noteReadFailure(QStringLiteral("settings: cannot parse %1 (%2); it will be kept as a copy")
-                            .arg(path_, disk.problem));
+        reportOnce(QStringLiteral("settings: cannot parse %1 (%2); it will be kept as a copy")
+                       .arg(path_, disk.problem));
         break;
     case DiskRead::missing:
     case DiskRead::parsed:
@@ -341,13 +340,11 @@ bool Defaults::moveAside(const QString& target) const {
     const QString copy = target + QStringLiteral(".corrupt-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (::rename(QFile::encodeName(target).constData(), QFile::encodeName(copy).constData()) != 0) {
-        noteReadFailure(
-            QStringLiteral("settings: cannot move the unparsable %1 aside: %2; it is left as it is")
-                .arg(target, errnoText()));
+        reportOnce(QStringLiteral("settings: cannot move the unparsable %1 aside: %2; it is left as it is")
+                       .arg(target, errnoText()));
         return false;
     }
     systemLog(QStringLiteral("settings: %1 could not be parsed; kept as %2").arg(target, copy));
-    unparsable_ = false;
     return true;
 }
 
@@ -360,20 +357,20 @@ void Defaults::writePending(QStringList& changed) {
     Fd lock(::open(QFile::encodeName(path_ + QStringLiteral(".lock")).constData(),
                    O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (lock.get() < 0) {
-        noteReadFailure(QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
+        reportOnce(QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
         return;
     }
     while (::flock(lock.get(), LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        noteReadFailure(QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
+        reportOnce(QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
         return;
     }
 
     const DiskRead disk = DiskRead::of(path_);
     readFailed_ = disk.status == DiskRead::failed;
     if (readFailed_) {
-        noteReadFailure(QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
-                            .arg(path_, disk.problem));
+        reportOnce(QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
+                       .arg(path_, disk.problem));
         return;
     }
     // A link to the settings file stays a link: the file it points to is replaced.
@@ -396,7 +393,7 @@ void Defaults::writePending(QStringList& changed) {
     const QByteArray tempNative = QFile::encodeName(temp);
     const auto failWrite = [&](const QString& why) {
         ::unlink(tempNative.constData());
-        noteReadFailure(QStringLiteral("settings: cannot write %1: %2").arg(target, why));
+        reportOnce(QStringLiteral("settings: cannot write %1: %2").arg(target, why));
     };
     Fd out(::open(tempNative.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (out.get() < 0) return failWrite(errnoText());

@@ -89,7 +89,8 @@ private:
     std::optional<FileStamp> stampOnDisk() const;
     void load(QStringList& changed) const;
     void adopt(const QJsonObject& onDisk, std::optional<FileStamp> stamp, QStringList& changed) const;
-    void noteReadFailure(const QString& message) const;
+    // Logs a trouble once, not again at every retry while it lasts.
+    void reportOnce(const QString& message) const;
     // Starts the timer of a delayed write; false when the caller must write at once.
     bool scheduleWrite();
     void writePending(QStringList& changed);
@@ -109,8 +110,6 @@ private:
     mutable bool loaded_ = false;
     // The last read failed: writing now could replace a file that holds the user's settings.
     mutable bool readFailed_ = false;
-    // The file on disk does not parse; it is moved aside before it is replaced.
-    mutable bool unparsable_ = false;
     mutable QString lastFailure_;
     std::unique_ptr<QTimer> writeTimer_;
     std::vector<std::pair<int, Observer>> observers_;
