@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <limits>
 
 namespace flurrin {
@@ -73,8 +74,8 @@ inline constexpr StringSetting wallpaperFile{u"wallpaperFile"};
 } // namespace SettingKeys
 
 // The user's preferences, over the shared defaults file. Every property reads its key on every access
-// and writes it on every assignment; the defaults hold the values in memory, so a read is cheap, and
-// their observers hear of every change (Defaults::observe).
+// and writes it on every assignment; the defaults hold the values in memory, so a read is cheap. A
+// feature that must react to a change observes its setting instead of reading it every frame.
 class Settings {
 public:
     explicit Settings(Defaults& defaults);
@@ -91,6 +92,14 @@ public:
     void flush() { d_.flush(); }
     // The connected real weather, or null.
     const LiveWeather* liveWeather() const { return liveWeather_; }
+
+    // Calls `onChange` whenever the setting changes, in this process or another (Defaults::observe);
+    // the id ends it through defaults().unobserve().
+    template <class Setting> int observe(const Setting& setting, std::function<void()> onChange) {
+        return d_.observe([key = setting.key, onChange = std::move(onChange)](const QString& changed) {
+            if (changed == key) onChange();
+        });
+    }
 
     // The shared routines behind the properties: the stored value when it is valid, else the default.
     bool value(const BoolSetting& s) const;

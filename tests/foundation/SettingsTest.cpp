@@ -169,6 +169,18 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeReadAsTheDefaultAndAreNotStored) {
     }
 }
 
+TEST_F(SettingsTest, AnObserverOfOneSettingHearsOnlyItsChanges) {
+    int layerChanges = 0;
+    const int id = settings.observe(SettingKeys::layer, [&] { ++layerChanges; });
+    settings.setLayer(2);
+    settings.setSanta(false);
+    settings.setLayer(2);
+    EXPECT_EQ(layerChanges, 1);
+    defaults.unobserve(id);
+    settings.setLayer(3);
+    EXPECT_EQ(layerChanges, 1);
+}
+
 TEST_F(SettingsTest, AnUnwritableFileIsLoggedNotFatal) {
     // A folder where the file should be: the atomic write cannot replace it.
     ASSERT_TRUE(QDir().mkpath(path));
