@@ -1,14 +1,14 @@
 #pragma once
 
+#include "app/StandInLiveWallpaper.h"
+#include "services/RealWeather.h"
 #include "services/fake/FakeLoginItemService.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
 #include "services/fake/FakeSupportService.h"
 #include "services/fake/FakeUpdaterService.h"
-#include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
-#include "wallpaper/fake/FakeLiveWallpaperService.h"
 #include "wallpaper/fake/FakeThemeCatalogService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
@@ -17,13 +17,13 @@ namespace flurrin {
 // Which implementation serves each interface the shell drives. The in-memory stand-ins serve until
 // the real services are built; each one then replaces its stand-in here.
 struct AppServices {
-    FakeWeatherService weather;
+    RealWeather& weather = RealWeather::shared();
     FakeNewsService news;
     FakeUpdaterService updater;
     FakeSaverInstallService saverInstall;
     FakeLoginItemService loginItem;
     FakeSupportService support;
-    FakeLiveWallpaperService liveWallpaper;
+    StandInLiveWallpaper liveWallpaper;
     FakeWallpaperAgentService wallpaperAgent;
     FakeThemeCatalogService themes;
     FakeUserInterface ui;
