@@ -105,5 +105,8 @@ int main(int argc, char** argv) {
     Settings::shared().connectPictureCatalog(&services.liveWallpaper);
     AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
-    return app.exec();
+    const int status = app.exec();
+    // Writes still waiting in a burst reach the file before the process goes.
+    Settings::shared().flush();
+    return status;
 }

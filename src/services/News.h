@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Lang.h"
+#include "foundation/Settings.h"
 #include "services/NewsService.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 #include <QTimer>
 
 namespace flurrin {
-
-class Settings;
 
 // The news banner's one announcement, read from the local JSON document that VELTA_NEWS names (there
 // is no network source): {"id": text, "text": text or {code: text}, "button": same, "url": text}.
@@ -30,7 +29,8 @@ public:
     void apply(const QByteArray& document, Lang lang);
 
     static constexpr int refreshMs = 6 * 60 * 60 * 1000;
-    static inline const QString dismissedKey = QStringLiteral("newsDismissed");
+    // The id of the announcement the user closed last; kept by this class alone.
+    static constexpr StringSetting dismissedKey{u"newsDismissed"};
 
 private:
     void changed();

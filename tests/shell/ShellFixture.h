@@ -45,7 +45,7 @@ struct RecWeather final : WeatherService {
     bool snowOutside() const override { return true; }
     void start() override { log.push_back("weather.start"); }
     void refresh() override {}
-    void setCity(const QString&, std::function<void(std::optional<QString>)>) override {}
+    void setCity(const QString&, std::function<void(CitySearch)>) override {}
 };
 struct RecNews final : NewsService {
     Log& log;
