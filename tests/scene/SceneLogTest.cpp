@@ -15,12 +15,21 @@ protected:
     ~SceneLogTest() override { setVeltaDebugForTesting(false); }
 };
 
-TEST_F(SceneLogTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
-    EnvGuard debug("VELTA_DEBUG", "");
-    SceneSwitches::reload();
-    setVeltaDebugForTesting(true);
+// The debug switch on, and a dock drift at (300, 60), 800 pt wide.
+class SceneDiagnosticsTest : public SceneLogTest {
+protected:
+    SceneDiagnosticsTest() {
+        SceneSwitches::reload();
+        setVeltaDebugForTesting(true);
+        dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
+    }
+
+    EnvGuard debug{"VELTA_DEBUG", ""};
+    SurfacePtr dock;
+};
+
+TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     SnowSceneAccess a = access();
-    SurfacePtr dock = a.addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
     std::fill(dock->h.begin(), dock->h.end(), 0.5f); // too low to spill
     a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 100);
 
@@ -46,12 +55,8 @@ TEST_F(SceneLogTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     EXPECT_NE(later.find("fps 60 target 30"), std::string::npos) << later;
 }
 
-TEST_F(SceneLogTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBalls) {
-    EnvGuard debug("VELTA_DEBUG", "");
-    SceneSwitches::reload();
-    setVeltaDebugForTesting(true);
+TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBalls) {
     SnowSceneAccess a = access();
-    SurfacePtr dock = a.addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
     SurfacePtr roof = a.addSurface(QStringLiteral("w9"), Surface::Kind::window, 200, 500, 100);
     a.addBall({400.6, 70.2}, 8, dock);
     a.addBall({900, 400}, 6);
