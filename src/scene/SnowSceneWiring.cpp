@@ -5,7 +5,8 @@ namespace flurrin {
 // The one place where the scene's features are made, wired to their neighbours and put in order.
 // A new feature: a member in Internals, its construction here, its place in both orders.
 SnowScene::Internals::Internals(const SceneContext& context, std::function<ClientList()> clients)
-    : flakes(context, drifts)
+    : balls(context, drifts, flakes)
+    , flakes(context, drifts)
     , drifts(context, flakes, balls, std::move(clients))
     // Follow and step in this order: only the drifts follow the desktop (snow thrown off moves in this
     // very frame); the flakes move and land, the balls hide or show, the drifts settle last.

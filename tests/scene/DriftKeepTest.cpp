@@ -86,12 +86,10 @@ TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
     BallPtr head = access().addBall({240, 550}, 12);
     head->onBall = body;
     BallPtr elsewhere = access().addBall({900, 100}, 10);
-    access().balls().dragBall() = body;
     access().drifts().park(*s, s->key);
     EXPECT_EQ(access().balls().all(), std::vector<BallPtr>{elsewhere});
     EXPECT_TRUE(body->node->isHidden());
     EXPECT_TRUE(head->node->isHidden());
-    EXPECT_TRUE(access().balls().dragBall().expired());
 
     SurfacePtr moved = access().addSurface(QStringLiteral("w9"), Surface::Kind::window, 600, 300, 200);
     access().drifts().unpark(s->key, *moved);

@@ -58,7 +58,7 @@ TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
 TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBalls) {
     SnowSceneAccess a = access();
     SurfacePtr roof = a.addSurface(QStringLiteral("w9"), Surface::Kind::window, 200, 500, 100);
-    a.addBall({400.6, 70.2}, 8, dock);
+    a.addBall({400.6, 69.5}, 8, dock); // at rest on the dock's line
     a.addBall({900, 400}, 6);
     a.addBall({230, 510}, 5, roof);
     a.drifts().park(*roof, QStringLiteral("w9")); // its window went to another workspace
@@ -66,11 +66,11 @@ TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBal
     testing::internal::CaptureStderr();
     frame();
     const std::string out = testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find(" paused false balls [(400,70 r8 dock) (900,400 r6 air)] parked [\"w9\": 1] mass "
+    EXPECT_NE(out.find(" paused false balls [(400,69 r8 dock) (900,399 r6 air)] parked [\"w9\": 1] mass "
                        "[dock:0 w9:0]"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find(" flakes 0 balls 2 busy false dock 300,w800,y60,m0 roofs 1\n"), std::string::npos)
+    EXPECT_NE(out.find(" flakes 0 balls 2 busy true dock 300,w800,y60,m0 roofs 1\n"), std::string::npos)
         << out;
 }
 

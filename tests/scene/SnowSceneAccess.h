@@ -4,6 +4,7 @@
 #include "scene/SnowSceneInternals.h"
 
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -61,7 +62,8 @@ struct SnowSceneAccess {
     void removeSurface(const QString& key) { drifts().remove(key); }
     // A ball in the scene resting on `on` (or in the air when null).
     BallPtr addBall(QPointF p, double r, const SurfacePtr& on = nullptr) {
-        auto ball = std::make_shared<Ball>(SpriteNode::make(Qt::white, {2 * r, 2 * r}), p, r);
+        auto ball =
+            std::make_shared<Ball>(SpriteNode::make(Qt::white, {2 * r, 2 * r}), p, std::numbers::pi * r * r);
         balls().putBack(ball, p);
         ball->onSurface = on;
         return ball;

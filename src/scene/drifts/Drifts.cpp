@@ -152,6 +152,13 @@ void Drifts::clearAll() {
         }
         s->touched();
     }
+    // The balls burst already (Balls takes the command first); the parked ones go without a show.
+    for (const QString& key : cache_.keys()) {
+        std::vector<BallPtr> balls;
+        for (DriftCache::ParkedBall& p : cache_.takeParked(key))
+            balls.push_back(std::move(p.ball));
+        balls_.discard(balls);
+    }
     cache_.clearHeights();
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "scene/drifts/Surface.h"
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace flurrin {
+
+// What the drifts offer to the features that touch the settled snow itself (balls that rest on it,
+// roll it up and splat into it; the pointer that sweeps, scoops and gathers it): the drifts, and what
+// stands in front of them. Implemented by Drifts. A surface without columns is no surface to them.
+class DriftSnow {
+public:
+    // Every drift of the scene, in a fixed order (by key).
+    virtual const std::vector<SurfacePtr>& list() const = 0;
+    // The drift under `key` ("w<number>", "dock", "ground"), or null.
+    virtual SurfacePtr find(const QString& key) const = 0;
+    // The windows in scene coordinates as the last sync kept them, front to back.
+    virtual const std::vector<QRectF>& windowRects() const = 0;
+    // The dock in scene coordinates as the last sync used it.
+    virtual std::optional<QRectF> dockRect() const = 0;
+
+protected:
+    ~DriftSnow() = default;
+};
+
+} // namespace flurrin
