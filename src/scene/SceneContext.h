@@ -6,6 +6,7 @@
 
 namespace flurrin {
 
+class Clock;
 class RandomSource;
 class Settings;
 
@@ -19,6 +20,10 @@ struct SceneContext {
     RandomSource& random;
     // Announces a lesson the welcome guide ticks off (Lesson ids).
     std::function<void(const QString&)> lesson;
+    // The media clock, for what happens between frames (pointer events).
+    const Clock& clock;
+    // Shows the mitten cursor over the overlay: open, or holding a ball.
+    std::function<void(bool holding)> mitten;
 };
 
 } // namespace flurrin

@@ -2,6 +2,9 @@
 
 #include "desktop/ClientList.h"
 #include "desktop/Win.h"
+#include "platform/PointerSource.h"
+
+#include <QPointF>
 
 #include <QRectF>
 #include <cstdint>
@@ -39,6 +42,9 @@ public:
     virtual bool accessibilityTrusted() const = 0;
     // Bit 0 is the primary button.
     virtual int pressedMouseButtons() const = 0;
+    // The pointer in global coordinates, and the modifier keys held.
+    virtual QPointF mouseLocation() const = 0;
+    virtual ModifierFlags modifierFlags() const = 0;
     // One read of the client list: which windows still exist.
     virtual ClientList clients() = 0;
 };
@@ -56,6 +62,8 @@ public:
     bool dockAutohide() const override;
     bool accessibilityTrusted() const override;
     int pressedMouseButtons() const override;
+    QPointF mouseLocation() const override;
+    ModifierFlags modifierFlags() const override;
     ClientList clients() override;
 };
 

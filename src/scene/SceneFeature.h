@@ -49,6 +49,9 @@ public:
         (void)event;
         return false;
     }
+    // True while the feature wants the pointer's events (something under the pointer can be played
+    // with); the overlay takes them while any feature wants them and lets them through otherwise.
+    virtual bool wantsPointer() const { return false; }
 
     // ---- commands and modes ----
     // True when the feature carried out `command` (the host stops at the first that does).

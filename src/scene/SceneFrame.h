@@ -1,8 +1,10 @@
 #pragma once
 
 #include "desktop/Win.h"
+#include "platform/PointerSource.h"
 #include "scene/WeatherParams.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
@@ -62,6 +64,13 @@ struct SceneFrame {
     // Whether the primary mouse button is held: asked of the desktop (a server round trip) only when
     // a feature wants to know, and at most once per frame.
     Lazy<bool> primaryButtonDown;
+    // The pointer and the keys, read of the desktop when first asked for in a frame (the pointer play).
+    struct Input {
+        QPointF location;    // global coordinates
+        int buttons = 0;     // held, bit 0 the primary button
+        ModifierFlags flags; // modifier keys held
+    };
+    Lazy<Input> input;
 
     // ---- modes and flags ----
     bool overview = false;      // the workspace overview shows (or ended less than 0.35 s ago)

@@ -51,6 +51,14 @@ int SharedSceneDesktop::pressedMouseButtons() const {
     return SnowInput::pressedMouseButtons();
 }
 
+QPointF SharedSceneDesktop::mouseLocation() const {
+    return SnowInput::mouseLocation();
+}
+
+ModifierFlags SharedSceneDesktop::modifierFlags() const {
+    return SnowInput::flags();
+}
+
 ClientList SharedSceneDesktop::clients() {
     return WindowTracker::shared().clients();
 }

@@ -177,6 +177,7 @@ void SnowScene::frameUpdate(double currentTime) {
     if (idle) {
         askFPS(30);
     } else {
+        reportInterest();
         chooseFrameRate();
         if (debug()) writeDiagnostics(now);
     }
@@ -216,6 +217,9 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.accessibilityTrusted = desktop.accessibilityTrusted();
     f.primaryButtonDown = Lazy<bool>([desktop = services_.desktop] {
         return (desktop->pressedMouseButtons() & MouseButton::primary) != 0;
+    });
+    f.input = Lazy<SceneFrame::Input>([desktop = services_.desktop] {
+        return SceneFrame::Input{desktop->mouseLocation(), desktop->pressedMouseButtons(), desktop->modifierFlags()};
     });
 
     f.overview = in.space.inOverview;
@@ -295,8 +299,16 @@ void SnowScene::layAwaySnow(const SceneFrame& frame) {
 
 bool SnowScene::busy(double now) const {
     const Internals& in = *in_;
-    return in.interactive || services_.desktop->windowsMoving(now) || in.mouseVel.length() > 250 ||
+    return in.interactive || services_.desktop->windowsMoving(now) ||
            std::ranges::any_of(in.frameOrder, [](const SceneFeature* f) { return f->busy(); });
+}
+
+void SnowScene::reportInterest() {
+    Internals& in = *in_;
+    const bool want = std::ranges::any_of(in.frameOrder, [](const SceneFeature* f) { return f->wantsPointer(); });
+    if (want == in.interactive) return;
+    in.interactive = want;
+    if (onInteractive) onInteractive(want);
 }
 
 void SnowScene::chooseFrameRate() {

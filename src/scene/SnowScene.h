@@ -8,6 +8,7 @@
 #include "scene/SceneFrame.h"
 #include "sprite/Scene.h"
 
+#include <QCursor>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
     struct View {
         std::function<std::uint32_t()> windowNumber;
         std::function<bool()> paused;
+        // Shows `cursor` over the view; missing: no cursor is set.
+        std::function<void(const QCursor&)> setCursor;
     };
     void setView(View view) { view_ = std::move(view); }
 
@@ -131,6 +134,7 @@ private:
     std::uint32_t windowNumber() const;
     bool viewPaused() const;
     void askFPS(int fps);
+    void reportInterest();
     void endFrame(double frameStart);
     void deliver(SceneFeature::PointerPhase phase, const PointerEvent& e);
 

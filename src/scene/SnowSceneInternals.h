@@ -1,14 +1,13 @@
 #pragma once
 
-#include "foundation/Vec2.h"
 #include "scene/PerfWindow.h"
 #include "scene/SnowScene.h"
 #include "scene/SpaceWatch.h"
 #include "scene/balls/Balls.h"
 #include "scene/drifts/Drifts.h"
 #include "scene/flakes/Flakes.h"
+#include "scene/pointer/Pointer.h"
 
-#include <QPointF>
 #include <functional>
 #include <vector>
 
@@ -28,6 +27,7 @@ struct SnowScene::Internals {
     Balls balls;
     Flakes flakes;
     Drifts drifts;
+    Pointer pointer;
     // The features in the frame loop's order, and in the order their segments appear in the
     // diagnostic lines.
     std::vector<SceneFeature*> frameOrder;
@@ -47,10 +47,6 @@ struct SnowScene::Internals {
     bool interactive = false;
     SpaceWatch space;
     PerfWindow perf;
-
-    // ---- pointer ----
-    QPointF mouse{-100000, -100000};
-    Vec2 mouseVel;
 
     // ---- developer switches ----
     int dbgFrames = 0;

@@ -1,4 +1,5 @@
 #include "scene/SnowSceneInternals.h"
+#include "scene/art/MittenCursor.h"
 
 namespace flurrin {
 
@@ -8,15 +9,21 @@ SnowScene::Internals::Internals(const SceneContext& context, std::function<Clien
     : balls(context, drifts, flakes)
     , flakes(context, drifts)
     , drifts(context, flakes, balls, std::move(clients))
+    , pointer(context, drifts, flakes, balls)
     // Follow and step in this order: only the drifts follow the desktop (snow thrown off moves in this
     // very frame); the flakes move and land, the balls hide or show, the drifts settle last.
-    , frameOrder{&flakes, &balls, &drifts}
+    // The pointer follows last (sweeping, the shovel and the key grab act on the synced drifts) and
+    // steps last (whether the overlay takes the pointer, once the balls have moved).
+    , frameOrder{&flakes, &balls, &drifts, &pointer}
     // The diagnostic lines: "... balls [...] parked [...] mass [...]" and "... flakes n balls n busy
     // ... dock ... roofs n".
     , debugOrder{&flakes, &balls, &drifts} {}
 
 void SnowScene::wireFeatures() {
-    in_ = std::make_unique<Internals>(SceneContext{size(), settings_, *services_.random, services_.lesson},
+    const auto mitten = [this](bool holding) {
+        if (view_.setCursor) view_.setCursor(holding ? MittenCursor::holding() : MittenCursor::open());
+    };
+    in_ = std::make_unique<Internals>(SceneContext{size(), settings_, *services_.random, services_.lesson, clock_, mitten},
                                       [desktop = services_.desktop] { return desktop->clients(); });
     for (const SceneFeature* f : in_->frameOrder)
         addChild(f->root());

@@ -45,7 +45,7 @@ public:
     SnowScene& scene() {
         if (!scene_) {
             scene_ = makeScene();
-            scene_->setView({[] { return std::uint32_t(7); }, [] { return false; }});
+            scene_->setView({[] { return std::uint32_t(7); }, [] { return false; }, {}});
         }
         return *scene_;
     }

@@ -22,6 +22,7 @@ struct SnowSceneAccess {
     Flakes& flakes() { return in().flakes; }
     Drifts& drifts() { return in().drifts; }
     Balls& balls() { return in().balls; }
+    Pointer& pointer() { return in().pointer; }
 
     // A frame record at media time `now` (the scene's clock) with step `dt`, as the host gathers it.
     SceneFrame frameAt(double now, double dt = 1.0 / 60) const { return s.frameAt({}, now, dt); }
@@ -39,7 +40,7 @@ struct SnowSceneAccess {
     bool& inOverview() { return in().space.inOverview; }
     SpaceWatch& space() { return in().space; }
     bool& interactive() { return in().interactive; }
-    Vec2& mouseVel() { return in().mouseVel; }
+    Vec2& mouseVel() { return pointer().mouseVel(); }
     PerfWindow& perf() { return in().perf; }
     // Lays the absence now, when the host would.
     void layAwaySnow(double now) { s.layAwaySnow({}, now); }

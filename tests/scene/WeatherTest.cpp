@@ -180,9 +180,10 @@ TEST_F(SceneWeatherTest, AutomaticRateRisesWithAFastPointerInTheSameFrame) {
     settings.setSnowfall(false);
     std::vector<int> asked;
     scene().onFPS = [&](int fps) { asked.push_back(fps); };
+    desktop.pointer->current->position = {100, 100};
     frame();
     EXPECT_EQ(scene().currentFPS(), 30);
-    access().mouseVel() = {251, 0};
+    desktop.pointer->current->position = {120, 100}; // 1200 pt/s, smoothed to 480
     frame();
     EXPECT_EQ(scene().currentFPS(), 60);
     EXPECT_EQ(asked, (std::vector<int>{30, 60}));

@@ -28,14 +28,6 @@ int columnAt(const Surface& s, double dx) {
     return static_cast<int>(std::clamp(std::trunc(dx / CW), 0.0, static_cast<double>(s.n - 1)));
 }
 
-// Columns of `s` under the scene x range lo ... hi; empty (first > last) when none.
-std::pair<int, int> columnsUnder(const Surface& s, double lo, double hi) {
-    const double first = std::max(0.0, std::trunc((lo - s.x0) / CW));
-    const double last = std::min(static_cast<double>(s.n - 1), std::trunc((hi - s.x0) / CW));
-    if (last < first) return {1, 0};
-    return {static_cast<int>(first), static_cast<int>(last)};
-}
-
 double dot(Vec2 a, Vec2 b) {
     return a.dx * b.dx + a.dy * b.dy;
 }
@@ -245,7 +237,7 @@ void Balls::contact(const BallPtr& pa, const BallPtr& pb) {
 
 void Balls::absorb(Ball& ball, Surface& s, float limit) {
     if (s.n <= 0) return;
-    const auto [first, last] = columnsUnder(s, ball.p.x() - 0.6 * ball.r, ball.p.x() + 0.6 * ball.r);
+    const auto [first, last] = s.columnsUnder(ball.p.x() - 0.6 * ball.r, ball.p.x() + 0.6 * ball.r);
     float total = 0;
     for (int i = first; i <= last; ++i) {
         const auto c = static_cast<std::size_t>(i);

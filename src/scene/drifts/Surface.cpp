@@ -51,6 +51,13 @@ Surface::Surface(QString key_, Kind kind_)
     node->setZPosition(5);
 }
 
+Surface::ColumnRange Surface::columnsUnder(double lo, double hi) const {
+    const double first = std::max(0.0, std::trunc((lo - x0) / CW));
+    const double last = std::min(static_cast<double>(n - 1), std::trunc((hi - x0) / CW));
+    if (!(last >= first)) return {};
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
 float Surface::visible(int i) const {
     return std::min(h[static_cast<std::size_t>(i)], cap[static_cast<std::size_t>(i)]);
 }

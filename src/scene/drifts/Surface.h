@@ -58,6 +58,13 @@ public:
     const ShapeNodePtr line;
 
     double width() const { return n * CW; }
+    struct ColumnRange {
+        int first = 0;
+        int last = -1; // below first when the range is empty
+    };
+    // The columns under the scene x range lo ... hi (each end truncated to a column), limited to the
+    // drift.
+    ColumnRange columnsUnder(double lo, double hi) const;
     // Snow that shows in column i: the height, limited by the cap.
     float visible(int i) const;
 

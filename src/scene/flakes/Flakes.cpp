@@ -217,6 +217,20 @@ bool Flakes::spawnChunk(QPointF p, Vec2 v, float mass, bool lands, double noLand
     return true;
 }
 
+void Flakes::stir(QPointF p, Vec2 velocity) {
+    constexpr double reach = 55;
+    for (Flake& f : flakes_) {
+        if (f.chunk || f.settleT >= 0) continue;
+        const double dx = f.p.x() - p.x(), dy = f.p.y() - p.y();
+        if (std::abs(dx) > reach || std::abs(dy) > reach) continue;
+        const double d = std::hypot(dx, dy);
+        if (d > reach) continue;
+        const double k = (1 - d / reach) * 0.05;
+        f.v.dx = std::clamp(f.v.dx + velocity.dx * k, -400.0, 400.0);
+        f.v.dy = std::clamp(f.v.dy + velocity.dy * k, -400.0, 400.0);
+    }
+}
+
 void Flakes::spawnPowder(const SceneFrame& frame, QPointF p, Vec2 v) {
     newFlake(frame, p.y());
     Flake& f = flakes_.back();

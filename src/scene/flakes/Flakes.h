@@ -37,6 +37,7 @@ public:
     bool powderRoom() const override { return powderCount_ <= powderLimit; }
     void spawnPowder(const SceneFrame& frame, QPointF p, Vec2 v) override;
     void burst(double x0, double width, double y, double top, int count) override;
+    void stir(QPointF p, Vec2 velocity) override;
 
     // ---- the parts of a step ----
     // Lays as many flakes across the height as the weather keeps in the air (the first frame).

@@ -28,6 +28,9 @@ public:
     // `count` large flakes that fall on to the line x0 ... x0 + width at height y, starting 30 to
     // 340 pt above it (never above `top`).
     virtual void burst(double x0, double width, double y, double top, int count) = 0;
+    // The wind of a pointer at `p` moving with `velocity`: falling flakes within 55 pt of it are pushed
+    // along, the more the nearer.
+    virtual void stir(QPointF p, Vec2 velocity) = 0;
 
 protected:
     ~LooseSnow() = default;

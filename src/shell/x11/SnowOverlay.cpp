@@ -68,7 +68,10 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
     scene_ = std::make_shared<SnowScene>(screen.frame, screen.visibleFrame);
     QPointer<OverlayWindow> view(window_.get());
     scene_->setView({[view] { return view ? static_cast<std::uint32_t>(view->winId()) : 0u; },
-                     [view] { return !view || view->isPaused(); }});
+                     [view] { return !view || view->isPaused(); },
+                     [view](const QCursor& cursor) {
+                         if (view) view->setCursor(cursor);
+                     }});
     scene_->onInteractive = [view](bool on) {
         if (view) view->setInteractive(on);
     };
