@@ -5,7 +5,6 @@
 #include "platform/PointerSource.h"
 
 #include <QPointF>
-
 #include <QRectF>
 #include <cstdint>
 #include <optional>

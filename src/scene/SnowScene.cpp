@@ -219,7 +219,8 @@ SceneFrame SnowScene::gather(double now, double dt) const {
         return (desktop->pressedMouseButtons() & MouseButton::primary) != 0;
     });
     f.input = Lazy<SceneFrame::Input>([desktop = services_.desktop] {
-        return SceneFrame::Input{desktop->mouseLocation(), desktop->pressedMouseButtons(), desktop->modifierFlags()};
+        return SceneFrame::Input{desktop->mouseLocation(), desktop->pressedMouseButtons(),
+                                 desktop->modifierFlags()};
     });
 
     f.overview = in.space.inOverview;
@@ -305,7 +306,8 @@ bool SnowScene::busy(double now) const {
 
 void SnowScene::reportInterest() {
     Internals& in = *in_;
-    const bool want = std::ranges::any_of(in.frameOrder, [](const SceneFeature* f) { return f->wantsPointer(); });
+    const bool want =
+        std::ranges::any_of(in.frameOrder, [](const SceneFeature* f) { return f->wantsPointer(); });
     if (want == in.interactive) return;
     in.interactive = want;
     if (onInteractive) onInteractive(want);

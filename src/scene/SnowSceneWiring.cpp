@@ -23,8 +23,9 @@ void SnowScene::wireFeatures() {
     const auto mitten = [this](bool holding) {
         if (view_.setCursor) view_.setCursor(holding ? MittenCursor::holding() : MittenCursor::open());
     };
-    in_ = std::make_unique<Internals>(SceneContext{size(), settings_, *services_.random, services_.lesson, clock_, mitten},
-                                      [desktop = services_.desktop] { return desktop->clients(); });
+    in_ = std::make_unique<Internals>(
+        SceneContext{size(), settings_, *services_.random, services_.lesson, clock_, mitten},
+        [desktop = services_.desktop] { return desktop->clients(); });
     for (const SceneFeature* f : in_->frameOrder)
         addChild(f->root());
 }

@@ -125,7 +125,8 @@ bool Pointer::snowNear(QPointF p) const {
     for (const SurfacePtr& sp : drifts_.list()) {
         const Surface& s = *sp;
         if (s.n <= 0) continue;
-        if (!(s.x0 - 6 <= p.x() && p.x() <= s.x0 + s.width() + 6 && s.y - 8 <= p.y() && p.y() <= s.y + s.maxH + 10))
+        if (!(s.x0 - 6 <= p.x() && p.x() <= s.x0 + s.width() + 6 && s.y - 8 <= p.y() &&
+              p.y() <= s.y + s.maxH + 10))
             continue;
         const double c = std::trunc((p.x() - s.x0) / CW);
         const auto [first, last] = s.columnsUnder(s.x0 + (c - 4) * CW, s.x0 + (c + 4) * CW);
@@ -177,7 +178,8 @@ void Pointer::brush(Surface& s, QPointF p) {
     for (int i = 0; i < n; ++i) {
         const double f = frand();
         const double side = speed >= 40 ? 0 : (f < 0.5 ? -rnd(80, 160) : rnd(80, 160));
-        const Vec2 v{0.5 * mouseVel_.dx + rnd(-40, 40) + side, std::max(0.4 * mouseVel_.dy, 50.0) + rnd(40, 150)};
+        const Vec2 v{0.5 * mouseVel_.dx + rnd(-40, 40) + side,
+                     std::max(0.4 * mouseVel_.dy, 50.0) + rnd(40, 150)};
         const QPointF at(c.x() + rnd(-8, 8), std::max(s.y + 1, p.y() - 18 + rnd(0, 4)));
         snow_.spawnChunk(at, v, removed / static_cast<float>(n), true, 0.22);
     }
@@ -212,8 +214,8 @@ BallPtr Pointer::makeBall(QPointF p, bool lump) {
 void Pointer::dragAbsorb(Ball& b) {
     for (const SurfacePtr& sp : drifts_.list()) {
         Surface& s = *sp;
-        if (s.n <= 0 || s.x0 > b.p.x() + b.r || b.p.x() - b.r > s.x0 + s.width() || b.p.y() - b.r > s.y + s.maxH + 2 ||
-            s.y > b.p.y() + b.r)
+        if (s.n <= 0 || s.x0 > b.p.x() + b.r || b.p.x() - b.r > s.x0 + s.width() ||
+            b.p.y() - b.r > s.y + s.maxH + 2 || s.y > b.p.y() + b.r)
             continue;
         float taken = 0;
         const auto [first, last] = s.columnsUnder(b.p.x() - 0.7 * b.r, b.p.x() + 0.7 * b.r);
@@ -274,7 +276,8 @@ void Pointer::releaseDragBall() {
     Vec2 v;
     if (!dragHist_.empty() && now - dragHist_.back().time < 0.08) {
         const Sample& last = dragHist_.back();
-        const auto first = std::ranges::find_if(dragHist_, [&](const Sample& s) { return last.time - s.time < 0.1; });
+        const auto first =
+            std::ranges::find_if(dragHist_, [&](const Sample& s) { return last.time - s.time < 0.1; });
         const double span = last.time - first->time;
         if (span > 0.005) v = Vec2{last.p.x() - first->p.x(), last.p.y() - first->p.y()} * (1 / span);
     }
@@ -298,7 +301,7 @@ void Pointer::releaseDragBall() {
     }
     b->v = v;
     if (speed >= 400) context_.lesson(Lesson::heap); // a throw
-    b->thrown = b->lump; // a heap let go splats where it lands
+    b->thrown = b->lump;                             // a heap let go splats where it lands
     b->dragging = false;
     held_.reset();
     dragHist_.clear();
@@ -333,8 +336,9 @@ bool Pointer::pointer(PointerPhase phase, const PointerEvent& event) {
             return true;
         }
         const std::optional<GrabKey> key = grabKey(modifierFlags(event.modifiers));
-        if (!key) return false;
-        if (const BallPtr ball = makeBall(p, *key == GrabKey::option)) startDrag(ball, p);
+        const BallPtr ball = key ? makeBall(p, *key == GrabKey::option) : nullptr;
+        if (!ball) return false;
+        startDrag(ball, p);
         return true;
     }
     case PointerPhase::rightDown:

@@ -28,7 +28,8 @@ void Shovel::update(double dt, double t, std::optional<QPointF> mouse, double mo
         return;
     }
     if (mouse) s_.p = {mouse->x() + 4, std::max(s_.base, mouse->y() - 18)};
-    if (s_.load > 0.05f && (leaving || s_.load > 90 || (std::abs(s_.vx) < 50 && t - s_.lastScoop > 0.12))) fling();
+    if (s_.load > 0.05f && (leaving || s_.load > 90 || (std::abs(s_.vx) < 50 && t - s_.lastScoop > 0.12)))
+        fling();
     s_.flick = std::max(s_.flick - dt / 0.3, 0.0);
     const double target = std::clamp(-s_.vx / 1600, -0.35, 0.35) - 0.55 * s_.dir * s_.flick;
     s_.rot += (target - s_.rot) * (1 - std::exp(-14 * dt));
@@ -71,7 +72,8 @@ void Shovel::fling() {
     const float mass = s_.load / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         const double r1 = rnd(4, 14), r2 = rnd(8, 14), r3 = rnd(160, 320), r4 = rnd(170, 300);
-        snow_.spawnChunk({s_.p.x() + r1 * s_.dir, s_.p.y() + r2}, {0.3 * s_.vx + s_.dir * r3, r4}, mass, true, 0.25);
+        snow_.spawnChunk({s_.p.x() + r1 * s_.dir, s_.p.y() + r2}, {0.3 * s_.vx + s_.dir * r3, r4}, mass, true,
+                         0.25);
     }
     s_.load = 0;
     s_.flick = 1;

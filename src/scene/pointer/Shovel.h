@@ -20,15 +20,15 @@ public:
     static constexpr float maxLoad = 140;
 
     struct State {
-        double show = 0;      // visibility 0 ... 1, the node's alpha
-        double base = 0;      // the lowest the shovel goes: the scooped drift's line
-        double vx = 0;        // smoothed horizontal pointer speed, pt/s
-        double dir = 1;       // facing, +1 or -1
-        float load = 0;       // snow carried, in column heights
-        double flick = 0;     // 1 right after a fling, decaying to 0
-        double rot = 0;       // tilt in radians before mirroring
+        double show = 0;        // visibility 0 ... 1, the node's alpha
+        double base = 0;        // the lowest the shovel goes: the scooped drift's line
+        double vx = 0;          // smoothed horizontal pointer speed, pt/s
+        double dir = 1;         // facing, +1 or -1
+        float load = 0;         // snow carried, in column heights
+        double flick = 0;       // 1 right after a fling, decaying to 0
+        double rot = 0;         // tilt in radians before mirroring
         double lastScoop = -10; // scene time of the last scoop
-        QPointF p;            // position
+        QPointF p;              // position
     };
 
     // The shovel's nodes go beneath `parent` when first shown.
