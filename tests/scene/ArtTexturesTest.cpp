@@ -1,3 +1,4 @@
+#include "GuiApp.h"
 #include "foundation/Random.h"
 #include "scene/art/ArtExport.h"
 #include "scene/art/MittenCursor.h"
@@ -5,7 +6,6 @@
 #include "sprite/ArtCanvas.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -139,14 +139,7 @@ TEST(MittenCursor, BothPicturesShareSizeAndDifferOnlyByTheBall) {
 }
 
 TEST(MittenCursor, CursorsAreMadeOnceWithTheHotSpot) {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "scene_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        GTEST_SKIP() << "needs a GUI application";
+    if (!test::ensureGuiApplication()) GTEST_SKIP() << "needs a GUI application";
     EXPECT_EQ(&MittenCursor::open(), &MittenCursor::open());
     EXPECT_EQ(MittenCursor::open().hotSpot(), QPoint(17, 17));
     EXPECT_EQ(MittenCursor::holding().hotSpot(), QPoint(17, 17));

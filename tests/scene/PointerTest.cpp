@@ -1,3 +1,4 @@
+#include "GuiApp.h"
 #include "SceneFixture.h"
 #include "scene/Lesson.h"
 #include "scene/art/MittenCursor.h"
@@ -382,9 +383,10 @@ TEST_F(PointerTest, AHeapDroppedOnADriftSplatsASnowballRests) {
 namespace {
 
 TEST_F(PointerTest, TheMittenHoldsWhileDraggingAndOpensAgainOnRelease) {
+    if (!ensureGuiApplication()) GTEST_SKIP() << "needs a GUI application";
     std::vector<bool> holding;
     scene().setView({[] { return std::uint32_t(7); }, [] { return false; },
-                     [&](const QCursor& c) { holding.push_back(c == MittenCursor::holding()); }});
+                     [&](const QCursor& c) { holding.push_back(&c == &MittenCursor::holding()); }});
     BallPtr ball = balls().add({300, 10}, pi * 100, false);
     pointAt({300, 12});
     frame();
