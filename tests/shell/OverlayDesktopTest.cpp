@@ -4,6 +4,7 @@
 #include "foundation/Settings.h"
 #include "platform/x11/X11Desktop.h"
 #include "scene/SnowScene.h"
+#include "scene/SnowSceneAccess.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
 #include "services/fake/FakeUpdaterService.h"
@@ -372,6 +373,88 @@ TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
     EXPECT_TRUE(waitUntil([&] { return opacity() == 1; }, 5000));
     EXPECT_FALSE(o.isPaused());
     EXPECT_FALSE(settings.paused());
+}
+
+// Runs xdotool with `args`; true when it exited 0.
+bool xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+TEST_F(OverlayDesktopTest, PlayingWithTheSnowOnAWindow) {
+    Settings::shared().setSnowfall(false);
+    Settings::shared().setSweep(false); // the bare pointer would brush the snow away
+    QWindow below;
+    below.setGeometry(300, 400, 600, 200);
+    below.show();
+    ASSERT_TRUE(waitUntil([&] { return below.isExposed(); }));
+
+    SnowOverlay o(screen, layerMode(0));
+    o.setAlpha(1);
+    o.orderFront();
+    ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));
+    const xcb_window_t overlayTop = topLevel(conn, o.windowNumber());
+    SnowSceneAccess scene{o.scene()};
+    // Snow on the window's top edge.
+    ASSERT_TRUE(
+        waitUntil([&] { return o.scene().send(command::Prefill{static_cast<int>(below.winId())}); }, 10000));
+    const SurfacePtr drift = scene.drifts().find(QStringLiteral("w%1").arg(below.winId()));
+    ASSERT_TRUE(drift);
+    // Scene points to root pixels (one display at the origin).
+    const auto root = [&](double x, double y) {
+        return QPoint(static_cast<int>(x), static_cast<int>(screen.frame.height() - y));
+    };
+    const QPoint snow = root(drift->x0 + 150, drift->y + 4);
+    const auto moveTo = [&](QPoint p) {
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+        test::spinFor(60);
+    };
+
+    // The bare pointer over snow: clicks go to what lies below.
+    moveTo(snow);
+    test::spinFor(200);
+    EXPECT_NE(windowUnderPointer(conn, snow.x(), snow.y()), overlayTop);
+    // Control held over snow: the overlay takes the pointer; a Control drag makes and rolls a ball.
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    EXPECT_TRUE(waitUntil([&] { return windowUnderPointer(conn, snow.x(), snow.y()) == overlayTop; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    test::spinFor(100);
+    for (int i = 1; i <= 20; ++i)
+        moveTo(snow + QPoint(8 * i, 0));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    test::spinFor(100);
+    ASSERT_EQ(scene.balls().all().size(), 1u);
+    const BallPtr ball = scene.balls().all().front();
+    EXPECT_FALSE(ball->lump);
+    EXPECT_GT(ball->r, 7) << "it rolled up the snow it was dragged through";
+
+    // It comes to rest; a double click on it bursts it.
+    ASSERT_TRUE(waitUntil([&] { return ball->supported() && ball->v.length() < 1; }));
+    const QPoint onBall = root(ball->p.x(), ball->p.y());
+    moveTo(onBall);
+    EXPECT_TRUE(waitUntil([&] { return windowUnderPointer(conn, onBall.x(), onBall.y()) == overlayTop; }))
+        << "the overlay takes the pointer over a ball";
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                         QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&] { return scene.balls().all().empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return windowUnderPointer(conn, onBall.x(), onBall.y()) != overlayTop; }))
+        << "nothing to grab any more";
+
+    // Alt held while the pointer moves through snow picks up a heap without a click (the window
+    // manager may keep Alt clicks for itself).
+    const QPoint start = root(drift->x0 + 400, drift->y + 4);
+    moveTo(start);
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
+    for (int i = 1; i <= 15 && !scene.pointer().held(); ++i)
+        moveTo(start + QPoint(3 * i, 0));
+    const BallPtr heap = scene.pointer().held();
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
+    ASSERT_TRUE(heap);
+    EXPECT_TRUE(heap->lump);
+    EXPECT_TRUE(waitUntil([&] { return !scene.pointer().held(); })) << "releasing the key lets go";
+    o.close();
 }
 
 } // namespace
