@@ -244,6 +244,19 @@ TEST_F(BallsTest, SplatOnNothingBursts) {
     EXPECT_EQ(chunks() - before, 17);
 }
 
+TEST_F(BallsTest, AHeldBallOrOneFasterThan20KeepsTheSceneBusy) {
+    SurfacePtr s = roof();
+    BallPtr b = ball({200, 401.5 + 10}, 10);
+    physics();
+    EXPECT_FALSE(balls().busy()) << "at rest";
+    b->v = {21, 0};
+    EXPECT_TRUE(balls().busy());
+    b->v = {19, 0};
+    EXPECT_FALSE(balls().busy());
+    b->dragging = true;
+    EXPECT_TRUE(balls().busy());
+}
+
 // ---- snowmen ----
 
 TEST_F(BallsTest, SnowmanRolesNodeCountsAndTheLessonOncePerHead) {
