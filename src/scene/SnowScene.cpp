@@ -7,7 +7,7 @@
 #include "foundation/LiveWeather.h"
 #include "foundation/Log.h"
 #include "foundation/Random.h"
-#include "scene/DriftSync.h"
+#include "scene/drifts/DriftSync.h"
 #include "scene/SceneSwitches.h"
 #include "scene/SnowQuiet.h"
 #include "scene/art/Tex.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/Win.h"
-#include "scene/Surface.h"
+#include "scene/drifts/Surface.h"
 
 #include <QRectF>
 #include <QString>

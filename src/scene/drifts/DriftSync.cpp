@@ -1,4 +1,4 @@
-#include "scene/DriftSync.h"
+#include "scene/drifts/DriftSync.h"
 
 #include "desktop/Accessibility.h"
 #include "desktop/DockInfo.h"
