@@ -213,6 +213,7 @@ TEST_F(SantaFlightsTest, RoutesFollowTheWorkspacesAndTheDirectionSwitch) {
         ASSERT_TRUE(rig.santa.launchSanta(true, 1000));
         EXPECT_EQ(rig.plan.current()->route, (std::vector<int>{11, 12, 13, 14}));
         EXPECT_EQ(rig.plan.current()->legs.size(), 4u);
+        EXPECT_EQ(rig.workspaces.asked, QRectF(0, 0, 1440, 900));
     }
     rig.space = 15;
     rig.step(rig.frame(1001));

@@ -67,7 +67,11 @@ public:
 
 class FixedWorkspaces final : public WorkspaceOrder {
 public:
-    std::optional<std::vector<int>> orderedSpaces() const override { return order; }
+    std::optional<std::vector<int>> orderedSpaces(const QRectF& screenFrame) const override {
+        asked = screenFrame;
+        return order;
+    }
+    mutable QRectF asked;
     std::optional<std::vector<int>> order;
 };
 

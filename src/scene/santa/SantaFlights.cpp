@@ -54,6 +54,7 @@ SantaFlights::~SantaFlights() = default;
 
 void SantaFlights::step(const SceneFrame& frame) {
     size_ = frame.size;
+    screenFrame_ = frame.screenFrame;
     mainDisplay_ = frame.mainDisplay;
     space_ = frame.space;
     if (!frame.mainDisplay || frame.asleep) return;
@@ -178,7 +179,7 @@ bool SantaFlights::launchSanta(bool now, double mediaNow) {
             : std::nullopt;
     const bool coin = random_.chance(0.5);
     const FlightPlanner::Route route = FlightPlanner::chooseRoute(
-        coin, space_, space_ ? workspaces_.orderedSpaces() : std::nullopt, directionSwitch);
+        coin, space_, space_ ? workspaces_.orderedSpaces(screenFrame_) : std::nullopt, directionSwitch);
     std::vector<SantaFlight::Leg> legs =
         FlightPlanner::planLegs(static_cast<int>(route.spaces.size()), size_, random_);
     const double speed = FlightPlanner::planSpeed(size_, random_);

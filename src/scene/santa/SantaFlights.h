@@ -3,6 +3,7 @@
 #include "scene/SceneFrame.h"
 #include "scene/santa/SantaTeam.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
@@ -67,6 +68,7 @@ private:
     bool dbgSanta_ = false;
     // What the last frame said of the scene, for launches asked between frames.
     QSizeF size_;
+    QRectF screenFrame_;
     bool mainDisplay_ = false;
     std::optional<int> space_;
 };

@@ -6,23 +6,20 @@
 
 namespace flurrin {
 
-// The workspaces of a scene's display in their left-to-right order, for Santa's routes.
+// The workspaces of a display in their left-to-right order, for Santa's routes.
 class WorkspaceOrder {
 public:
     virtual ~WorkspaceOrder() = default;
-    // None when the workspaces cannot be read.
-    virtual std::optional<std::vector<int>> orderedSpaces() const = 0;
+    // For the display whose frame is `screenFrame` (global coordinates); none when the workspaces
+    // cannot be read.
+    virtual std::optional<std::vector<int>> orderedSpaces(const QRectF& screenFrame) const = 0;
 };
 
-// The desktop's order for the display whose frame is `screenFrame` (global coordinates).
-class DisplayWorkspaceOrder final : public WorkspaceOrder {
+// The desktop's own order.
+class DesktopWorkspaceOrder final : public WorkspaceOrder {
 public:
-    explicit DisplayWorkspaceOrder(const QRectF& screenFrame)
-        : screenFrame_(screenFrame) {}
-    std::optional<std::vector<int>> orderedSpaces() const override;
-
-private:
-    QRectF screenFrame_;
+    static const DesktopWorkspaceOrder& shared();
+    std::optional<std::vector<int>> orderedSpaces(const QRectF& screenFrame) const override;
 };
 
 } // namespace flurrin
