@@ -48,16 +48,31 @@ void withShadow(QPainter& p, QPointF offset, double blur, const std::function<vo
     drawWithShadow(p, {offset, blur, palette().outline}, draw);
 }
 
-// One leg through `points`, with a hoof on the last point.
-void leg(QPainter& p, std::initializer_list<QPointF> points, bool dark) {
+using Leg = std::array<QPointF, 3>;
+
+// The four legs of one gallop frame: far back, far front, near back, near front.
+struct Pose {
+    Leg farBack, farFront, nearBack, nearFront;
+};
+
+constexpr Pose stretchedPose{{{{23, 22}, {13, 13}, {8, 9}}},
+                             {{{44, 22}, {52, 14}, {58, 11}}},
+                             {{{21, 22}, {11, 15}, {4, 12}}},
+                             {{{47, 22}, {55, 16}, {61, 15}}}};
+constexpr Pose gatheredPose{{{{23, 22}, {26, 13}, {20, 9}}},
+                            {{{44, 22}, {40, 13}, {46, 9}}},
+                            {{{21, 22}, {23, 12}, {16, 8}}},
+                            {{{47, 22}, {43, 12}, {49, 7}}}};
+
+// One leg through its points, with a hoof on the last point.
+void leg(QPainter& p, const Leg& points, bool dark) {
     const Palette& c = palette();
     QPainterPath path;
-    path.moveTo(*points.begin());
-    for (auto it = points.begin() + 1; it != points.end(); ++it)
-        path.lineTo(*it);
+    path.moveTo(points[0]);
+    path.lineTo(points[1]);
+    path.lineTo(points[2]);
     p.strokePath(path, roundPen(dark ? c.furDark : c.fur, 3.6));
-    const QPointF last = *(points.end() - 1);
-    fillEllipse(p, last.x() - 2.4, last.y() - 2.2, 4.8, 4, c.hoof);
+    fillEllipse(p, points[2].x() - 2.4, points[2].y() - 2.2, 4.8, 4, c.hoof);
 }
 
 void antler(QPainter& p, QPointF base, QPointF c1, QPointF c2, QPointF tip,
@@ -73,15 +88,11 @@ void antler(QPainter& p, QPointF base, QPointF c1, QPointF c2, QPointF tip,
 }
 
 TexturePtr reindeerFrame(bool stretched) {
-    return paint(reindeerSize, [stretched](QPainter& p) {
+    const Pose& pose = stretched ? stretchedPose : gatheredPose;
+    return paint(reindeerSize, [&pose](QPainter& p) {
         const Palette& c = palette();
-        if (stretched) {
-            leg(p, {{23, 22}, {13, 13}, {8, 9}}, true);
-            leg(p, {{44, 22}, {52, 14}, {58, 11}}, true);
-        } else {
-            leg(p, {{23, 22}, {26, 13}, {20, 9}}, true);
-            leg(p, {{44, 22}, {40, 13}, {46, 9}}, true);
-        }
+        leg(p, pose.farBack, true);
+        leg(p, pose.farFront, true);
         fillEllipse(p, 50, 27, 7, 6, c.white);
         withShadow(p, {0, 0}, 1.2, [&](QPainter& lp) { fillEllipse(lp, 15, 19, 39, 17, c.fur); });
         fillEllipse(p, 19, 18.5, 28, 7, c.furLight);
@@ -119,13 +130,8 @@ TexturePtr reindeerFrame(bool stretched) {
         fillEllipse(p, 9.2, 45.4, 1.8, 1.8, c.hoof);
         fillEllipse(p, 9.7, 46.3, 0.6, 0.6, c.white);
 
-        if (stretched) {
-            leg(p, {{21, 22}, {11, 15}, {4, 12}}, false);
-            leg(p, {{47, 22}, {55, 16}, {61, 15}}, false);
-        } else {
-            leg(p, {{21, 22}, {23, 12}, {16, 8}}, false);
-            leg(p, {{47, 22}, {43, 12}, {49, 7}}, false);
-        }
+        leg(p, pose.nearBack, false);
+        leg(p, pose.nearFront, false);
     });
 }
 
@@ -151,13 +157,9 @@ void drawSanta(QPainter& p) {
     fillEllipse(p, 26.5, 39, 6, 6, c.white);
     fillEllipse(p, 25, 39.5, 4.6, 4.6, rgba(0.15, 0.40, 0.25));
     fillRect(p, 38.5, 44.6, 23, 2.6, rgba(0.12, 0.10, 0.10));
-    p.strokePath(
-        [] {
-            QPainterPath buckle;
-            buckle.addRect(QRectF(47.2, 44.2, 4.4, 3.4));
-            return buckle;
-        }(),
-        roundPen(c.gold, 1));
+    QPainterPath buckle;
+    buckle.addRect(QRectF(47.2, 44.2, 4.4, 3.4));
+    p.strokePath(buckle, roundPen(c.gold, 1));
     for (int k = 0; k < 7; ++k)
         fillEllipse(p, 38 + 3.4 * k, 39.2, 3.6, 2.4, c.white);
 
