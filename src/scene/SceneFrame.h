@@ -6,10 +6,28 @@
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace flurrin {
+
+// A value read only when first asked for, then kept.
+template <typename T> class Lazy {
+public:
+    Lazy() = default;
+    explicit Lazy(std::function<T()> read)
+        : read_(std::move(read)) {}
+    const T& operator()() const {
+        if (!value_) value_ = read_ ? read_() : T{};
+        return *value_;
+    }
+
+private:
+    std::function<T()> read_;
+    mutable std::optional<T> value_;
+};
 
 // Everything a feature of the scene learns about one frame, gathered once by the host before any
 // feature runs. Features read the clocks, the weather and the desktop only from here (never from the
@@ -41,7 +59,9 @@ struct SceneFrame {
     std::uint64_t desktopGeneration = 0; // raised by the tracker on every change of windows or own frames
     bool windowsMoving = false;          // a window changed less than 0.8 s ago
     bool accessibilityTrusted = true;    // the dock's geometry can be read
-    bool primaryButtonDown = false;      // the primary mouse button, sampled once per frame
+    // Whether the primary mouse button is held: asked of the desktop (a server round trip) only when
+    // a feature wants to know, and at most once per frame.
+    Lazy<bool> primaryButtonDown;
 
     // ---- modes and flags ----
     bool overview = false;      // the workspace overview shows (or ended less than 0.35 s ago)
@@ -49,7 +69,8 @@ struct SceneFrame {
     bool garlandOnly = false;   // the garland-only mode is on (fading, or idling after 0.8 s)
     bool mainDisplay = false;   // this scene's frame origin is (0, 0)
     bool asleep = false;        // the view is about to stop or stopped
-    bool debug = false;         // the developer's debug switch
+    bool debug = false;         // the developer's debug switch (VELTA_DEBUG)
+    bool testStars = false;     // the test switch that makes one new flake in six a star (VELTA_TEST_STARS)
 };
 
 } // namespace flurrin
