@@ -135,15 +135,26 @@ TexturePtr reindeerFrame(bool stretched) {
     });
 }
 
+// One cubic segment: two control points and the end.
+struct Cubic {
+    QPointF c1, c2, to;
+};
+
+QPainterPath closedCurve(QPointF start, std::initializer_list<Cubic> segments) {
+    QPainterPath path;
+    path.moveTo(start);
+    for (const Cubic& s : segments)
+        path.cubicTo(s.c1, s.c2, s.to);
+    path.closeSubpath();
+    return path;
+}
+
 void drawSanta(QPainter& p) {
     const Palette& c = palette();
-    QPainterPath sack;
-    sack.moveTo(62, 30);
-    sack.cubicTo(58, 44, 62, 58, 70, 60);
-    sack.cubicTo(80, 64, 92, 60, 90, 50);
-    sack.cubicTo(90, 42, 92, 34, 88, 30);
-    sack.closeSubpath();
-    p.fillPath(sack, rgba(0.62, 0.42, 0.26));
+    p.fillPath(closedCurve({62, 30}, {{{58, 44}, {62, 58}, {70, 60}},
+                                      {{80, 64}, {92, 60}, {90, 50}},
+                                      {{90, 42}, {92, 34}, {88, 30}}}),
+               rgba(0.62, 0.42, 0.26));
     fillRect(p, 66, 55, 9, 8, rgba(0.15, 0.48, 0.30));
     fillRect(p, 69.5, 55, 2, 8, c.gold);
     fillRect(p, 76, 57, 8, 7, c.red);
@@ -165,13 +176,10 @@ void drawSanta(QPainter& p) {
 
     fillEllipse(p, 41, 55, 12, 11, c.skin);
     fillEllipse(p, 45.6, 57.6, 4.2, 3, rgba(0.97, 0.62, 0.58, 0.55));
-    QPainterPath beard;
-    beard.moveTo(40, 59);
-    beard.cubicTo(38, 52, 42, 46, 47, 45);
-    beard.cubicTo(52, 46, 56, 52, 54, 59);
-    beard.cubicTo(50, 56, 44, 56, 40, 59);
-    beard.closeSubpath();
-    p.fillPath(beard, c.white);
+    p.fillPath(closedCurve({40, 59}, {{{38, 52}, {42, 46}, {47, 45}},
+                                      {{52, 46}, {56, 52}, {54, 59}},
+                                      {{50, 56}, {44, 56}, {40, 59}}}),
+               c.white);
     for (const auto& [x, y, d] :
          {std::tuple{38.2, 51.6, 4.8}, std::tuple{39.1, 47.9, 5.0}, std::tuple{41.2, 45.0, 4.8},
           std::tuple{44.7, 43.3, 4.6}, std::tuple{48.0, 45.0, 4.8}, std::tuple{50.2, 48.2, 4.8},
