@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/SkyClock.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace flurrin::PaintedThemes {
+
+// The built-in themes are the painted village itself: each theme is one variant of the village on
+// one winter day at one place, painted for the six slots of the day at build time.
+struct Theme {
+    QString id;
+    std::uint64_t variant = 0; // shifts every seed of the village
+    QDate day;                 // a UTC day
+    SkyClock::Place place;
+    QMap<QString, QString> title; // language code -> title
+};
+
+// The built-in themes in catalogue order; the first, "wow-070", is the screen saver's fallback.
+const std::vector<Theme>& all();
+
+// The moment (Unix seconds) on the theme's day whose light the slot's picture shows: dawn as the sun
+// rises through -1°, the day at its highest, golden hour as it sinks through 4°, sunset through -1°,
+// blue hour through -6° and night through -20° (the nearest the sun comes when it never gets there).
+double slotMoment(const Theme& theme, const QString& slot);
+
+// Paints `themes` at `size` pixels into `folder`: times/<id>-<slot>.jpg for every slot,
+// thumbs/<id>.jpg (the cover picture 480 pixels wide) and, last, themes.json with every file's
+// SHA-256 digest and size. The pictures come out the same on every run: random motion is drawn from
+// fixed seeds (the process's system random source is the system's again afterwards). Returns what
+// failed, or nothing.
+std::optional<QString> paint(const QString& folder, QSize size, const std::vector<Theme>& themes = all());
+
+} // namespace flurrin::PaintedThemes
