@@ -75,19 +75,32 @@ TexturePtr Texture::tinted(const QColor& color, double factor, TintMode mode) co
         if (t.rgb == rgb && t.factor == f && t.mode == mode) return t.texture;
     QImage img = image_;
     const int cr = qRed(rgb), cg = qGreen(rgb), cb = qBlue(rgb);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            // Premultiplied: Mix c' = c + (colour * a - c) * f; Multiply c' = c * (1 + (colour - 1) * f).
-            auto tint = [&](int c, int target) {
-                if (mode == TintMode::Multiply)
-                    return static_cast<int>(
-                        std::lround(c * (255.0 * 255 + (target - 255) * f) / (255.0 * 255)));
-                return c + static_cast<int>(std::lround((target * a / 255.0 - c) * f / 255.0));
-            };
-            line[x] = qRgba(tint(qRed(p), cr), tint(qGreen(p), cg), tint(qBlue(p), cb), a);
+    if (mode == TintMode::Multiply) {
+        // Premultiplied c' = c * (1 + (colour - 1) * f): one table per channel, as the pictures are large.
+        uchar table[3][256];
+        const int targets[] = {cr, cg, cb};
+        for (int ch = 0; ch < 3; ++ch)
+            for (int c = 0; c < 256; ++c)
+                table[ch][c] = static_cast<uchar>(
+                    std::lround(c * (255.0 * 255 + (targets[ch] - 255) * f) / (255.0 * 255)));
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (QRgb* p = line; p != line + img.width(); ++p)
+                *p = (*p & 0xFF000000U) | (quint32{table[0][(*p >> 16) & 0xFF]} << 16) |
+                     (quint32{table[1][(*p >> 8) & 0xFF]} << 8) | table[2][*p & 0xFF];
+        }
+    } else {
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = line[x];
+                const int a = qAlpha(p);
+                // Premultiplied blend toward the colour: c' = c + (colour * a - c) * f, alpha kept.
+                auto mix = [&](int c, int target) {
+                    return c + static_cast<int>(std::lround((target * a / 255.0 - c) * f / 255.0));
+                };
+                line[x] = qRgba(mix(qRed(p), cr), mix(qGreen(p), cg), mix(qBlue(p), cb), a);
+            }
         }
     }
     // A bounded cache: colours that change all the time (eased colours) must not grow it for ever.

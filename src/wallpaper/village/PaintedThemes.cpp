@@ -2,6 +2,7 @@
 
 #include "foundation/Random.h"
 #include "wallpaper/ThemeFiles.h"
+#include "wallpaper/village/VillageArt.h"
 #include "wallpaper/village/VillageSnapshot.h"
 
 #include <QBuffer>
@@ -140,65 +141,74 @@ double slotMoment(const Theme& theme, const QString& slot) {
     return lowestAt;
 }
 
-std::optional<QString> paint(const QString& folder, QSize size, const std::vector<Theme>& themes) {
+Painted paintTheme(const QString& folder, QSize size, const Theme& theme) {
     const QDir root(folder);
     if (!root.mkpath(QStringLiteral("times")) || !root.mkpath(QStringLiteral("thumbs")))
-        return QStringLiteral("cannot create ") + folder;
-    const QString cataloguePath = root.filePath(QStringLiteral("themes.json"));
-    QFile::remove(cataloguePath);
+        return {{}, QStringLiteral("cannot create ") + folder};
 
     // Twinkling stars and smoke draw from the random sources; fixed seeds make every run alike.
-    SeededRandomSource twinkles(1);
+    SeededRandomSource twinkles(theme.variant + 1);
     setSystemRandom(&twinkles);
     struct Restore {
         ~Restore() { setSystemRandom(nullptr); }
     } restore;
 
-    QJsonArray list;
-    for (const Theme& theme : themes) {
-        const VillageScene::Environment environment{
-            [place = theme.place] { return place; },
-            [] {
-                return VillageWeather{false, std::nullopt, false, paintedWind};
-            },
-            [] { return 0.0; }};
-        QJsonObject files;
-        qint64 total = 0;
-        QImage cover;
-        for (const QString& slot : ThemeFiles::slots()) {
-            seedSharedRandom(theme.variant + 1);
-            const QImage picture =
-                renderVillage(QSizeF(size), slotMoment(theme, slot), environment, theme.variant);
-            const QString path = QStringLiteral("times/") + theme.id + u'-' + slot + QStringLiteral(".jpg");
-            const auto written = writeJpeg(folder, path, picture);
-            if (!written) return QStringLiteral("cannot write ") + root.filePath(path);
-            files.insert(slot, fileEntry(path, *written));
-            total += written->size;
-            if (slot == u"day") cover = picture;
-        }
-        const QString thumbPath = QStringLiteral("thumbs/") + theme.id + QStringLiteral(".jpg");
-        const auto thumb =
-            writeJpeg(folder, thumbPath, cover.scaledToWidth(thumbWidth, Qt::SmoothTransformation));
-        if (!thumb) return QStringLiteral("cannot write ") + root.filePath(thumbPath);
-
-        QJsonObject title;
-        for (auto it = theme.title.begin(); it != theme.title.end(); ++it)
-            title.insert(it.key(), it.value());
-        list.append(QJsonObject{{QStringLiteral("id"), theme.id},
-                                {QStringLiteral("title"), title},
-                                {QStringLiteral("cover"), QStringLiteral("day")},
-                                {QStringLiteral("thumb"), thumbPath},
-                                {QStringLiteral("thumbSha256"), thumb->sha256},
-                                {QStringLiteral("size"), static_cast<double>(total)},
-                                {QStringLiteral("files"), files}});
+    const VillageScene::Environment environment{
+        [place = theme.place] { return place; },
+        [] {
+            return VillageWeather{false, std::nullopt, false, paintedWind};
+        },
+        [] { return 0.0; }};
+    QJsonObject files;
+    qint64 total = 0;
+    QImage cover;
+    for (const QString& slot : ThemeFiles::slots()) {
+        seedSharedRandom(theme.variant + 1);
+        const QImage picture = renderVillage(QSizeF(size) / VillageArt::scale, slotMoment(theme, slot),
+                                             environment, theme.variant, VillageArt::scale);
+        const QString path = QStringLiteral("times/") + theme.id + u'-' + slot + QStringLiteral(".jpg");
+        const auto written = writeJpeg(folder, path, picture);
+        if (!written) return {{}, QStringLiteral("cannot write ") + root.filePath(path)};
+        files.insert(slot, fileEntry(path, *written));
+        total += written->size;
+        if (slot == u"day") cover = picture;
     }
+    const QString thumbPath = QStringLiteral("thumbs/") + theme.id + QStringLiteral(".jpg");
+    const auto thumb =
+        writeJpeg(folder, thumbPath, cover.scaledToWidth(thumbWidth, Qt::SmoothTransformation));
+    if (!thumb) return {{}, QStringLiteral("cannot write ") + root.filePath(thumbPath)};
 
-    // The catalogue comes last, so a run that failed half-way leaves none behind to trust.
-    QSaveFile catalogue(cataloguePath);
-    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("themes"), list}}).toJson();
+    QJsonObject title;
+    for (auto it = theme.title.begin(); it != theme.title.end(); ++it)
+        title.insert(it.key(), it.value());
+    return {QJsonObject{{QStringLiteral("id"), theme.id},
+                        {QStringLiteral("title"), title},
+                        {QStringLiteral("cover"), QStringLiteral("day")},
+                        {QStringLiteral("thumb"), thumbPath},
+                        {QStringLiteral("thumbSha256"), thumb->sha256},
+                        {QStringLiteral("size"), static_cast<double>(total)},
+                        {QStringLiteral("files"), files}},
+            {}};
+}
+
+std::optional<QString> writeCatalogue(const QString& folder, const QJsonArray& entries) {
+    QSaveFile catalogue(QDir(folder).filePath(QStringLiteral("themes.json")));
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("themes"), entries}}).toJson();
     if (!catalogue.open(QIODevice::WriteOnly) || catalogue.write(json) != json.size() || !catalogue.commit())
         return QStringLiteral("cannot write ") + catalogue.fileName();
     return std::nullopt;
+}
+
+std::optional<QString> paint(const QString& folder, QSize size, const std::vector<Theme>& themes) {
+    // The catalogue comes last, so a run that failed half-way leaves none behind to trust.
+    QFile::remove(QDir(folder).filePath(QStringLiteral("themes.json")));
+    QJsonArray entries;
+    for (const Theme& theme : themes) {
+        Painted painted = paintTheme(folder, size, theme);
+        if (!painted.error.isEmpty()) return painted.error;
+        entries.append(painted.entry);
+    }
+    return writeCatalogue(folder, entries);
 }
 
 } // namespace flurrin::PaintedThemes

@@ -3,6 +3,8 @@
 #include "foundation/SkyClock.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -30,11 +32,21 @@ const std::vector<Theme>& all();
 // blue hour through -6° and night through -20° (the nearest the sun comes when it never gets there).
 double slotMoment(const Theme& theme, const QString& slot);
 
-// Paints `themes` at `size` pixels into `folder`: times/<id>-<slot>.jpg for every slot,
-// thumbs/<id>.jpg (the cover picture 480 pixels wide) and, last, themes.json with every file's
-// SHA-256 digest and size. The pictures come out the same on every run: random motion is drawn from
-// fixed seeds (the process's system random source is the system's again afterwards). Returns what
-// failed, or nothing.
+// One theme painted at `size` pixels (the village at its textures' 1.5 pixels per point, as on a
+// high-density screen) into `folder`: times/<id>-<slot>.jpg for every slot and thumbs/<id>.jpg (the
+// cover picture 480 pixels wide). The pictures come out the same on every run: random motion is
+// drawn from fixed seeds (the process's system random source is the system's again afterwards).
+struct Painted {
+    QJsonObject entry; // the theme's catalogue entry, with every file's SHA-256 digest and size
+    QString error;     // what failed; empty on success
+};
+Painted paintTheme(const QString& folder, QSize size, const Theme& theme);
+
+// Writes `entries` as the catalogue `folder`/themes.json; returns what failed, or nothing.
+std::optional<QString> writeCatalogue(const QString& folder, const QJsonArray& entries);
+
+// Paints `themes` one after another, then writes their catalogue; returns what failed, or nothing.
+// An old catalogue is removed first, so a run that fails leaves none behind.
 std::optional<QString> paint(const QString& folder, QSize size, const std::vector<Theme>& themes = all());
 
 } // namespace flurrin::PaintedThemes

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace flurrin::VillageArt {
@@ -240,7 +241,19 @@ Snowfield snowfield(double width, double height, double y, double amp, std::uint
     return {std::move(tex), pts};
 }
 
-House house(std::uint64_t seed) {
+std::vector<QRectF> houseWindows(double wallWidth) {
+    const std::vector<double> lefts = wallWidth <= 66
+                                          ? std::vector<double>{0.5 * wallWidth + 3.5}
+                                          : std::vector<double>{0.3 * wallWidth + 3.5, 0.7 * wallWidth + 3.5};
+    std::vector<QRectF> windows;
+    for (const double x : lefts)
+        windows.emplace_back(x, 7, 9, 10);
+    return windows;
+}
+
+namespace {
+
+House drawHouse(std::uint64_t seed) {
     SeededRNG rng(seed);
     const double wallW = rng.r(54, 78);
     const double wallH = rng.r(22, 28);
@@ -250,11 +263,7 @@ House house(std::uint64_t seed) {
     const double k = rng.r(0.6, 0.75);
 
     House h;
-    const std::vector<double> windowXs = wallW <= 66
-                                             ? std::vector<double>{0.5 * wallW + 3.5}
-                                             : std::vector<double>{0.3 * wallW + 3.5, 0.7 * wallW + 3.5};
-    for (const double x : windowXs)
-        h.windows.emplace_back(x, 7, 9, 10);
+    h.windows = houseWindows(wallW);
     h.size = QSizeF(wallW + 16, wallH + roofH + 16);
     h.chimney = QPointF(k * wallW + 8, wallH + roofH + 4);
 
@@ -307,6 +316,16 @@ House house(std::uint64_t seed) {
         p.fillPath(shade, c(0.7, 0.78, 0.92, 0.55));
     });
     return h;
+}
+
+} // namespace
+
+House house(std::uint64_t seed) {
+    // A house is the same for its seed every time; a village redrawn for another moment reuses it.
+    static std::map<std::uint64_t, House> drawn;
+    auto it = drawn.find(seed);
+    if (it == drawn.end()) it = drawn.emplace(seed, drawHouse(seed)).first;
+    return it->second;
 }
 
 TexturePtr moon(double phase) {

@@ -67,6 +67,9 @@ struct House {
     std::vector<QRectF> windows; // in the texture's points
     QPointF chimney;             // just above the chimney, where smoke starts
 };
+// The windows of a house whose wall is `wallWidth` wide: one in the middle up to 66, else two.
+std::vector<QRectF> houseWindows(double wallWidth);
+// Drawn once per seed and process.
 House house(std::uint64_t seed);
 
 // The moon at `phase` (0 new, 0.25 first quarter, 0.5 full, 0.75 last quarter), 40 x 40 points.

@@ -7,12 +7,12 @@
 namespace flurrin {
 
 QImage renderVillage(QSizeF size, double unixSeconds, const VillageScene::Environment& environment,
-                     std::uint64_t variant) {
+                     std::uint64_t variant, double pixelsPerPoint) {
     VillageScene scene(size, environment, variant);
     scene.setFixedDate(unixSeconds);
     for (int t = 0; t <= 58; t += 2)
         scene.update(t);
-    return Renderer::renderImage(scene, 1);
+    return Renderer::renderImage(scene, pixelsPerPoint);
 }
 
 bool snapshotVillage(QSizeF size, double unixSeconds, const QString& path) {

@@ -8,12 +8,12 @@
 
 namespace flurrin {
 
-// The village at `unixSeconds` as a picture of `size` points at one pixel per point: the scene is
+// The village at `unixSeconds` as a picture of `size` points at `pixelsPerPoint`: the scene is
 // built, updated 30 times over 58 s of scene time so that its colours, lights, fades and smoke
 // settle, then rendered.
 QImage renderVillage(QSizeF size, double unixSeconds,
                      const VillageScene::Environment& environment = VillageScene::Environment::fromSettings(),
-                     std::uint64_t variant = 0);
+                     std::uint64_t variant = 0, double pixelsPerPoint = 1);
 
 // Writes renderVillage() of the configured village as a PNG file at `path`; false when the picture
 // could not be written.
