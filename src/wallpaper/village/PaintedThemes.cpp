@@ -164,8 +164,10 @@ Painted paintTheme(const QString& folder, QSize size, const Theme& theme) {
     QImage cover;
     for (const QString& slot : ThemeFiles::slots()) {
         seedSharedRandom(theme.variant + 1);
+        // The scene's points round up to whole pixels; the picture keeps exactly the size asked for.
         const QImage picture = renderVillage(QSizeF(size) / VillageArt::scale, slotMoment(theme, slot),
-                                             environment, theme.variant, VillageArt::scale);
+                                             environment, theme.variant, VillageArt::scale)
+                                   .copy(QRect(QPoint(0, 0), size));
         const QString path = QStringLiteral("times/") + theme.id + u'-' + slot + QStringLiteral(".jpg");
         const auto written = writeJpeg(folder, path, picture);
         if (!written) return {{}, QStringLiteral("cannot write ") + root.filePath(path)};
