@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
-#include <functional>
 
 namespace flurrin::PaintedThemes {
 namespace {
@@ -56,16 +55,6 @@ QJsonObject fileEntry(const QString& path, const Written& written) {
     return {{QStringLiteral("path"), path},
             {QStringLiteral("sha256"), written.sha256},
             {QStringLiteral("size"), static_cast<double>(written.size)}};
-}
-
-// The first minute of the day, from `from` in steps of `step`, whose elevation `reached` accepts.
-std::optional<double> firstMinute(double dayStart, const SkyClock::Place& place, int from, int step,
-                                  const std::function<bool(double)>& reached) {
-    for (int m = from; m >= 0 && m < 1440; m += step) {
-        const double t = dayStart + m * 60.0;
-        if (reached(SkyClock(t, place.lat, place.lon).sunElevation)) return t;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -112,33 +101,21 @@ const std::vector<Theme>& all() {
 
 double slotMoment(const Theme& theme, const QString& slot) {
     const auto dayStart = static_cast<double>(theme.day.startOfDay(Qt::UTC).toSecsSinceEpoch());
-    const SkyClock::Place place = theme.place;
-    int noon = 0;
-    double highest = -90;
-    for (int m = 0; m < 1440; ++m) {
-        const double e = SkyClock(dayStart + m * 60.0, place.lat, place.lon).sunElevation;
-        if (e > highest) {
-            highest = e;
-            noon = m;
-        }
-    }
-    const double noonAt = dayStart + noon * 60.0;
+    std::vector<double> elevation(24 * 60);
+    for (std::size_t m = 0; m < elevation.size(); ++m)
+        elevation[m] = SkyClock(dayStart + m * 60.0, theme.place.lat, theme.place.lon).sunElevation;
+    const auto minute = [&](std::vector<double>::const_iterator at) {
+        return dayStart + static_cast<double>(at - elevation.cbegin()) * 60.0;
+    };
+    const auto noon = std::max_element(elevation.cbegin(), elevation.cend());
+    if (slot == u"day") return minute(noon);
     if (slot == u"dawn")
-        return firstMinute(dayStart, place, 0, 1, [](double e) { return e >= -1; }).value_or(noonAt);
-    const double settingTo = slot == u"golden" ? 4 : slot == u"sunset" ? -1 : slot == u"blue" ? -6 : -20;
-    if (slot == u"day") return noonAt;
-    if (auto t = firstMinute(dayStart, place, noon, 1, [&](double e) { return e <= settingTo; })) return *t;
+        return minute(std::find_if(elevation.cbegin(), noon, [](double e) { return e >= -1; }));
+    const double setting = slot == u"golden" ? 4 : slot == u"sunset" ? -1 : slot == u"blue" ? -6 : -20;
+    auto at = std::find_if(noon, elevation.cend(), [&](double e) { return e <= setting; });
     // The sun never sinks that far: the lowest it comes after noon.
-    double lowestAt = noonAt;
-    double lowest = highest;
-    for (int m = noon; m < 1440; ++m) {
-        const double e = SkyClock(dayStart + m * 60.0, place.lat, place.lon).sunElevation;
-        if (e < lowest) {
-            lowest = e;
-            lowestAt = dayStart + m * 60.0;
-        }
-    }
-    return lowestAt;
+    if (at == elevation.cend()) at = std::min_element(noon, elevation.cend());
+    return minute(at);
 }
 
 Painted paintTheme(const QString& folder, QSize size, const Theme& theme) {
