@@ -207,8 +207,10 @@ bool Updater::beginDownload(bool viaInstaller) {
     download->reply = reply;
     download_ = std::move(download);
     connect(reply, &QNetworkReply::readyRead, this, &Updater::received);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 written, qint64 total) {
-        if (const auto x = progressStep(progress_, written, total)) {
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 written, qint64 total) {
+        // At the end Qt reports what arrived as the total even when the server never named one.
+        const bool announced = reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+        if (const auto x = progressStep(progress_, written, announced ? total : -1)) {
             progress_ = *x;
             changed();
         }
