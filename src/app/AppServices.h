@@ -4,8 +4,8 @@
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
 #include "services/fake/FakeSupportService.h"
-#include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
+#include "services/update/Updater.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
 #include "wallpaper/fake/FakeLiveWallpaperService.h"
@@ -19,7 +19,7 @@ namespace flurrin {
 struct AppServices {
     FakeWeatherService weather;
     FakeNewsService news;
-    FakeUpdaterService updater;
+    Updater updater;
     FakeSaverInstallService saverInstall;
     FakeLoginItemService loginItem;
     FakeSupportService support;
