@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace flurrin {
@@ -37,8 +38,8 @@ int statusOf(const QNetworkReply& reply) {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// A private folder beside `parent`'s entries, named after the version; empty with `problem` set
-// when it cannot be made.
+// A new folder inside `parent` that only this user may enter, named after the version; empty with
+// `problem` set when it cannot be made.
 QString makeWorkFolder(const QString& parent, const QString& version, QString& problem) {
     QByteArray path = QFile::encodeName(parent + QStringLiteral("/.flurrin-update-%1-XXXXXX").arg(version));
     if (!::mkdtemp(path.data())) {
@@ -94,16 +95,21 @@ void Updater::check(bool manual) {
     error_.clear();
     setState(UpdaterState::checking);
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(config_.feedTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Flurrin/%1 (Linux)").arg(current()));
-    QNetworkReply* reply = network_.get(request);
+    QNetworkReply* reply = network_.get(request(url, config_.feedTimeoutMs));
     // The reply belongs to network_, which dies with this object.
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         answer(*reply);
     });
+}
+
+QNetworkRequest Updater::request(const QUrl& url, int timeoutMs) const {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // For a download this is the longest silence, not the longest transfer.
+    request.setTransferTimeout(timeoutMs);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Flurrin/%1 (Linux)").arg(current()));
+    return request;
 }
 
 void Updater::answer(QNetworkReply& reply) {
@@ -199,11 +205,8 @@ bool Updater::beginDownload(bool viaInstaller) {
         return false;
     }
 
-    QNetworkRequest request(viaInstaller ? feed_->packageUrl() : feed_->url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(config_.downloadStallMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Flurrin/%1 (Linux)").arg(current()));
-    QNetworkReply* reply = network_.get(request);
+    QNetworkReply* reply =
+        network_.get(request(viaInstaller ? feed_->packageUrl() : feed_->url, config_.downloadStallMs));
     download->reply = reply;
     download_ = std::move(download);
     connect(reply, &QNetworkReply::readyRead, this, &Updater::received);

@@ -55,6 +55,7 @@ public:
 private:
     struct Download;
 
+    QNetworkRequest request(const QUrl& url, int timeoutMs) const;
     void answer(QNetworkReply& reply);
     bool beginDownload(bool viaInstaller);
     void received();
