@@ -131,7 +131,9 @@ void Updater::answer(QNetworkReply& reply) {
     const bool transport = reply.error() != QNetworkReply::NoError && status == 0;
     error_ = transport ? noInternetKey : serverKey;
     if (problem.isEmpty() && reply.error() != QNetworkReply::NoError) problem = reply.errorString();
-    config_.log(QStringLiteral("Flurrin update check: no answer (HTTP %1): %2").arg(status).arg(problem));
+    QString line = QStringLiteral("Flurrin update check: no answer (HTTP %1)").arg(status);
+    if (!problem.isEmpty()) line += QStringLiteral(": ") + problem;
+    config_.log(line);
     setState(manual_ ? UpdaterState::failed : UpdaterState::idle);
 }
 
