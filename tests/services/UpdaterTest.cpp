@@ -321,6 +321,28 @@ TEST_F(UpdaterTest, RefusedArchivesLeaveTheApplicationAlone) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
 }
 
+TEST_F(UpdaterTest, AWorkFolderThatCannotBeMadeAbortsBeforeAnyDownload) {
+    // A parent folder so deep that the application's files still have names, but the work
+    // folder's longer name exceeds what the system takes.
+    constexpr qsizetype deep = 4070; // names of 4096 bytes and more are refused
+    QString parent = dir.path();
+    while (parent.size() < deep)
+        parent += u'/' + QString(std::clamp<qsizetype>(deep - parent.size() - 1, 1, 200), u'd');
+    ASSERT_TRUE(writeAppFolder(parent + QStringLiteral("/Flurrin"), QStringLiteral("1.2"), marker()));
+    UpdaterConfig cfg = config();
+    cfg.appFolder = parent + QStringLiteral("/Flurrin");
+    make(std::move(cfg));
+    offerUpdate(archiveOf(QStringLiteral("1.3")));
+    ASSERT_TRUE(updater->canSwapInPlace());
+    const int requests = server.requestCount();
+    installNow();
+    EXPECT_EQ(updater->state(), UpdaterState::failed);
+    EXPECT_EQ(updater->error(), Updater::installKey);
+    EXPECT_TRUE(logged(QStringLiteral("Flurrin update: no work folder"))) << log.join(u'|').toStdString();
+    spinFor(50);
+    EXPECT_EQ(server.requestCount(), requests);
+}
+
 TEST_F(UpdaterTest, DownloadFailuresCanBeRetried) {
     UpdaterConfig cfg = config();
     cfg.largestDownload = 64;
