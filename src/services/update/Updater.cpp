@@ -268,10 +268,10 @@ void Updater::downloadFinished() {
     // An archive is never unpacked without the digest the maker signed.
     if (feed_->sha256.isEmpty() || digest != feed_->sha256)
         return fail(downloadKey, QStringLiteral("checksum mismatch"));
-    verifyAndUnpack();
+    unpack();
 }
 
-void Updater::verifyAndUnpack() {
+void Updater::unpack() {
     const QString work = workFolder_;
     worker_.start([this, work] {
         QString problem;

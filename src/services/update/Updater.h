@@ -60,7 +60,7 @@ private:
     bool beginDownload(bool viaInstaller);
     void received();
     void downloadFinished();
-    void verifyAndUnpack();
+    void unpack();
     void swapIn(const QString& fresh);
     void openInstaller();
     void fail(const QString& key, const QString& detail);
