@@ -1,37 +1,13 @@
+#include "ProgramRun.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace flurrin::test;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    QString out;
-};
-
-// Runs the program headless with the given extra environment and waits for it to end.
-ProgramRun runProgram(const ScratchHome& home, const QStringList& environment) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home.stateHome());
-    for (const QString& entry : environment)
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(FLURRIN_PROGRAM), {});
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        return {};
-    }
-    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromUtf8(program.readAllStandardOutput())};
-}
 
 TEST(DeveloperSwitches, PhaseTablePrintsEveryHalfHourFromFiveToHalfPastTen) {
     ScratchHome home;
