@@ -16,9 +16,13 @@ using namespace flurrin::test;
 
 namespace {
 
-TEST(SwapScript, QuotesEveryCharacterOfAPath) {
-    EXPECT_EQ(shellQuoted(QStringLiteral("/a b/$HOME/`x`")), QStringLiteral("'/a b/$HOME/`x`'"));
-    EXPECT_EQ(shellQuoted(QStringLiteral("it's")), QStringLiteral("'it'\\''s'"));
+TEST(SwapScript, RefusesPathsWithControlCharacters) {
+    SwapPaths paths{QStringLiteral("/apps/Flurrin"), QStringLiteral("/apps/.w/Flurrin"),
+                    QStringLiteral("/apps/.w"), QStringLiteral("bin/flurrin")};
+    ASSERT_TRUE(swapScript(paths, 42));
+    EXPECT_TRUE(swapScript(paths, 42)->startsWith(QStringLiteral("while kill -0 42 2>/dev/null")));
+    paths.app = QStringLiteral("/apps/Flur\nrin");
+    EXPECT_FALSE(swapScript(paths, 42));
 }
 
 // The script run by the real /bin/sh on scratch folders whose names the shell would otherwise read.
@@ -45,7 +49,7 @@ protected:
         app.start(QStringLiteral("sleep"), {QStringLiteral("0.6")});
         ASSERT_TRUE(app.waitForStarted());
         QProcess shell;
-        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), swapScript(paths, app.processId())});
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *swapScript(paths, app.processId())});
         ASSERT_TRUE(shell.waitForStarted());
         QThread::msleep(300);
         EXPECT_TRUE(versionAt(paths.app).contains(QStringLiteral("1.2"))) << "swapped while the app ran";

@@ -1,6 +1,6 @@
 #include "services/UpdateFixtures.h"
 
-#include "services/update/SwapScript.h"
+#include "services/ConfigQuoting.h"
 #include "services/update/UpdateFeed.h"
 #include "support/ScratchHome.h"
 
@@ -71,7 +71,7 @@ la_ssize_t appendTo(archive*, void* buffer, const void* data, size_t size) {
 }
 
 QByteArray launcher(const QString& version, const QString& marker) {
-    return QStringLiteral("#!/bin/sh\necho \"%1 $*\" > %2\n").arg(version, shellQuoted(marker)).toUtf8();
+    return QStringLiteral("#!/bin/sh\necho \"%1 $*\" > %2\n").arg(version, *shellQuoted(marker)).toUtf8();
 }
 
 QByteArray manifest(const QString& identifier, const QString& version) {

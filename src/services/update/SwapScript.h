@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace flurrin {
 
@@ -16,14 +17,11 @@ struct SwapPaths {
     QString old() const { return app + QStringLiteral(".old"); }
 };
 
-// `text` as one single-quoted word of the shell: every ' becomes '\''.
-QString shellQuoted(const QString& text);
-
 // The script that /bin/sh runs once the updater has handed over: it waits until process `pid` has
 // ended, moves the running folder aside and the fresh one into its place, puts the old one back
 // when a move failed, starts whatever then stands at the application's place with "--updated" and
 // removes the work folder. Every path is single-quoted, so no character of a path is read by the
-// shell.
-QString swapScript(const SwapPaths& paths, qint64 pid);
+// shell; none when a path holds a control character.
+std::optional<QString> swapScript(const SwapPaths& paths, qint64 pid);
 
 } // namespace flurrin

@@ -1,11 +1,11 @@
 #include "services/update/UpdateFeed.h"
 
+#include "services/ConfigQuoting.h"
 #include "services/update/SigningKey.h"
 #include "services/update/UpdateVersion.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 
 namespace flurrin {
 namespace {
@@ -15,12 +15,6 @@ constexpr int signatureBytes = 64;
 // A text of the feed, the empty text when absent or not a text.
 QString textOf(const QJsonObject& feed, const char* key) {
     return feed.value(QLatin1String(key)).toString();
-}
-
-// Line breaks would let one signed text be read as another.
-bool hasControlCharacter(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
 } // namespace
@@ -57,6 +51,7 @@ std::optional<UpdateFeed> UpdateFeed::read(const QByteArray& body, const Signing
         problem = QStringLiteral("the feed's url is not a web address");
         return std::nullopt;
     }
+    // A line break would let one signed text be read as another.
     if (hasControlCharacter(sha256) || hasControlCharacter(packageSha256)) {
         problem = QStringLiteral("the feed's digests are not plain texts");
         return std::nullopt;

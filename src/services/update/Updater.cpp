@@ -297,8 +297,9 @@ void Updater::swapIn(const QString& fresh) {
     if (!canSwapInPlace()) return fail(installKey, QStringLiteral("cannot write to ") + parentFolder());
 
     const qint64 pid = config_.swapWaitsFor ? config_.swapWaitsFor : QCoreApplication::applicationPid();
-    const QString script = swapScript({config_.appFolder, fresh, workFolder_, config_.executable}, pid);
-    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}))
+    const auto script = swapScript({config_.appFolder, fresh, workFolder_, config_.executable}, pid);
+    if (!script) return fail(installKey, QStringLiteral("a control character in ") + config_.appFolder);
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *script}))
         return fail(installKey, QStringLiteral("/bin/sh could not be started"));
     // The script owns the work folder from here on and removes it when it is done.
     workFolder_.clear();
