@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StandInLiveWallpaper.h"
+#include "app/AppWallpaper.h"
 #include "services/RealWeather.h"
 #include "services/fake/FakeLoginItemService.h"
 #include "services/fake/FakeNewsService.h"
@@ -9,8 +9,6 @@
 #include "services/fake/FakeUpdaterService.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
-#include "wallpaper/fake/FakeThemeCatalogService.h"
-#include "wallpaper/fake/FakeWallpaperAgentService.h"
 
 namespace flurrin {
 
@@ -23,13 +21,12 @@ struct AppServices {
     FakeSaverInstallService saverInstall;
     FakeLoginItemService loginItem;
     FakeSupportService support;
-    StandInLiveWallpaper liveWallpaper;
-    FakeWallpaperAgentService wallpaperAgent;
-    FakeThemeCatalogService themes;
+    AppWallpaper wallpaper;
     FakeUserInterface ui;
 
     ShellServices shell() {
-        return {weather, news, updater, saverInstall, liveWallpaper, wallpaperAgent, themes, ui};
+        return {weather,          news, updater, saverInstall, wallpaper.liveWallpaper, wallpaper.agent,
+                wallpaper.themes, ui};
     }
 };
 

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         // Only the desktop picture: no application object with windows, no status item, no overlays.
         QCoreApplication app(argc, argv);
         AppServices services;
-        return services.wallpaperAgent.tick();
+        return services.wallpaper.agent.tick();
     }
     // The developer switches print or render and end the process before any window or service exists.
     if (const auto status = runDeveloperSwitch(out, argc, argv)) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
 
     AppServices services;
     Settings::shared().connectLiveWeather(&services.weather);
-    Settings::shared().connectPictureCatalog(&services.liveWallpaper);
+    Settings::shared().connectPictureCatalog(&services.wallpaper.liveWallpaper);
     AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
     const int status = app.exec();

@@ -152,6 +152,7 @@ void LiveWallpaper::startBlend(const QString& from, const QString& to, const QSt
                                double fraction) {
     const QString name = QFileInfo(target).fileName();
     blending_.insert(name);
+    ++blendsStarted_;
     QDir().mkpath(parts_.folder);
     blendQueue_.async([this, from, to, target, fraction, name] {
         renderBlend(from, to, target, fraction, stamps_);

@@ -89,6 +89,8 @@ public:
     bool veiling() const { return !veiling_.isEmpty(); }
     bool setting() const { return settingNow_ || !sets_.empty(); }
     bool applying() const { return reading_; }
+    // How many blends this instance has started.
+    int blendsStarted() const { return blendsStarted_; }
 
     PictureStamps& stamps() { return stamps_; }
     const RecentPictures& recentlySet() const { return recent_; }
@@ -125,6 +127,7 @@ private:
     bool tidiedOnce_ = false;
     bool reading_ = false;
     bool applyAgain_ = false;
+    int blendsStarted_ = 0;
     QSet<QString> blending_;
     QSet<QString> veiling_;
     std::vector<std::unique_ptr<ActiveVeil>> veils_;
