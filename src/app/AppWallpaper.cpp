@@ -1,16 +1,52 @@
 #include "app/AppWallpaper.h"
 
 #include "foundation/Settings.h"
+#include "foundation/XdgPaths.h"
+#include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11RootPictures.h"
 #include "shell/x11/Xcb.h"
 #include "wallpaper/PictureNames.h"
 #include "wallpaper/PictureStamps.h"
 #include "wallpaper/ResourceBundle.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace flurrin {
+namespace {
+
+const QString applicationId = QStringLiteral(FLURRIN_BUNDLE_ID);
+
+// The application claims its name on the session bus, or without a bus holds a lock file in the
+// runtime folder.
+bool applicationRunning() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) return bus.interface()->isServiceRegistered(applicationId);
+    const QString runtime = XdgPaths::runtimeDir();
+    if (runtime.isEmpty()) return false;
+    const int fd =
+        ::open(QFile::encodeName(runtime + u'/' + applicationId + QStringLiteral(".lock")).constData(),
+               O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+bool userManagerRunning() {
+    const QString runtime = XdgPaths::runtimeDir();
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
+}
+
+} // namespace
 
 std::vector<PictureDisplay> currentDisplays() {
     std::vector<PictureDisplay> displays;
@@ -34,8 +70,27 @@ AppWallpaper::AppWallpaper()
                                        &veils,
                                        {},
                                        PictureNames::folder(),
-                                       PictureStamps::standardPath()}) {
+                                       PictureStamps::standardPath()})
+    , agent(WallpaperAgent::Parts{
+          Settings::shared(), liveWallpaper, themes, processes, QCoreApplication::applicationFilePath(),
+          WallpaperAgent::currentEnvironment(), &userManagerRunning, &applicationRunning}) {
     themes.onThemeLanded = [this] { liveWallpaper.applySystemWallpaper(); };
+}
+
+} // namespace flurrin
+
+namespace flurrin {
+
+int runWallpaperTick(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" &&
+        (qEnvironmentVariableIsEmpty("DISPLAY") || x11DisplayUnreachable(nullptr)))
+        return 0;
+    // A GUI application without an event loop of its own: the veils are its only windows.
+    const QGuiApplication app(argc, argv);
+    AppWallpaper wallpaper;
+    Settings::shared().connectPictureCatalog(&wallpaper.liveWallpaper);
+    return wallpaper.agent.tick();
 }
 
 } // namespace flurrin

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/DesktopPictures.h"
+#include "platform/ProcessRunner.h"
 #include "wallpaper/LiveWallpaper.h"
 #include "wallpaper/Themes.h"
 #include "wallpaper/VeilWindow.h"
-#include "wallpaper/fake/FakeWallpaperAgentService.h"
+#include "wallpaper/WallpaperAgent.h"
 
 #include <memory>
 
@@ -19,8 +20,13 @@ struct AppWallpaper {
     WindowVeils veils;
     Themes themes;
     LiveWallpaper liveWallpaper;
-    FakeWallpaperAgentService agent;
+    QtProcessRunner processes;
+    WallpaperAgent agent;
 };
+
+// The --wallpaper-tick process: refreshes the desktop picture once and returns the exit status. Without
+// a display there is nothing to refresh: it ends quietly with status 0.
+int runWallpaperTick(int& argc, char** argv);
 
 // The displays Qt knows, named as the windowing system names them.
 std::vector<PictureDisplay> currentDisplays();

@@ -48,12 +48,8 @@ int main(int argc, char** argv) {
         out << usage;
         return 0;
     }
-    if (hasArgument(argc, argv, "--wallpaper-tick")) {
-        // Only the desktop picture: no application object with windows, no status item, no overlays.
-        QCoreApplication app(argc, argv);
-        AppServices services;
-        return services.wallpaper.agent.tick();
-    }
+    // Only the desktop picture: no status item, no overlays, no services.
+    if (hasArgument(argc, argv, "--wallpaper-tick")) return runWallpaperTick(argc, argv);
     // The developer switches print or render and end the process before any window or service exists.
     if (const auto status = runDeveloperSwitch(out, argc, argv)) {
         out.flush();
