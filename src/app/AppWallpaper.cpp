@@ -2,6 +2,8 @@
 
 #include "foundation/Settings.h"
 #include "foundation/XdgPaths.h"
+#include "platform/freedesktop/GSettingsPictures.h"
+#include "platform/freedesktop/XfcePictures.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11RootPictures.h"
 #include "shell/x11/Xcb.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QScreen>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,7 +49,36 @@ bool userManagerRunning() {
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
 }
 
+// The user's picture options before ours replaced them, per desktop.
+const QString originalOptionsKey = QStringLiteral("originalWallpaperOptions");
+
+std::unique_ptr<DesktopPictures> gsettingsFor(ProcessRunner& processes, GSettingsPictures::Schema schema) {
+    const QString desktop = schema.schema;
+    Defaults& defaults = Settings::shared().defaults();
+    return std::make_unique<GSettingsPictures>(
+        processes, std::move(schema),
+        [&defaults, desktop] {
+            return defaults.storedValue(originalOptionsKey).toObject().value(desktop).toString();
+        },
+        [&defaults, desktop](const QString& options) {
+            QJsonObject remembered = defaults.storedValue(originalOptionsKey).toObject();
+            remembered.insert(desktop, options);
+            defaults.set(originalOptionsKey, remembered);
+        });
+}
+
 } // namespace
+
+std::unique_ptr<DesktopPictures> desktopPicturesFor(const QString& currentDesktop, ProcessRunner& processes) {
+    const QStringList names = currentDesktop.toLower().split(u':', Qt::SkipEmptyParts);
+    const auto is = [&names](const char* name) { return names.contains(QLatin1String(name)); };
+    if (is("cinnamon") || is("x-cinnamon")) return gsettingsFor(processes, GSettingsPictures::cinnamon());
+    if (is("mate")) return gsettingsFor(processes, GSettingsPictures::mate());
+    if (is("gnome") || is("unity") || is("budgie"))
+        return gsettingsFor(processes, GSettingsPictures::gnome());
+    if (is("xfce")) return std::make_unique<XfcePictures>(processes);
+    return std::make_unique<X11RootPictures>();
+}
 
 std::vector<PictureDisplay> currentDisplays() {
     std::vector<PictureDisplay> displays;
@@ -56,7 +88,7 @@ std::vector<PictureDisplay> currentDisplays() {
 }
 
 AppWallpaper::AppWallpaper()
-    : desktop(std::make_unique<X11RootPictures>())
+    : desktop(desktopPicturesFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), processes))
     , veils([] {
         xcb_connection_t* c = xcb::connection();
         return c && xcb::compositorRunning(c, xcb::screenNumber());

@@ -16,17 +16,21 @@ namespace flurrin {
 struct AppWallpaper {
     AppWallpaper();
 
+    QtProcessRunner processes;
     std::unique_ptr<DesktopPictures> desktop;
     WindowVeils veils;
     Themes themes;
     LiveWallpaper liveWallpaper;
-    QtProcessRunner processes;
     WallpaperAgent agent;
 };
 
 // The --wallpaper-tick process: refreshes the desktop picture once and returns the exit status. Without
 // a display there is nothing to refresh: it ends quietly with status 0.
 int runWallpaperTick(int& argc, char** argv);
+
+// The desktop's picture backend, chosen by XDG_CURRENT_DESKTOP: GNOME, Cinnamon and MATE through
+// gsettings, Xfce through xfconf, and the X11 root window for every other desktop.
+std::unique_ptr<DesktopPictures> desktopPicturesFor(const QString& currentDesktop, ProcessRunner& processes);
 
 // The displays Qt knows, named as the windowing system names them.
 std::vector<PictureDisplay> currentDisplays();
