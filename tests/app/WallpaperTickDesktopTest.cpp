@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "support/RootPixel.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
@@ -6,30 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
-#include <xcb/xcb.h>
 
 using namespace flurrin::test;
 
 namespace {
-
-QColor rootPixel(int x, int y) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(x),
-                                          static_cast<int16_t>(y), 1, 1, ~0u),
-                            nullptr),
-        &std::free);
-    QColor colour;
-    if (image && xcb_get_image_data_length(image.get()) >= 4)
-        colour = QColor::fromRgb(*reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get())));
-    xcb_disconnect(c);
-    return colour;
-}
 
 // A theme in the store whose six pictures are one colour, chosen with time-of-day pictures on: the tick
 // process paints it on the root and ends.

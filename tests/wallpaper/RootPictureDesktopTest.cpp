@@ -1,37 +1,16 @@
 #include "platform/x11/X11RootPictures.h"
 #include "support/EventLoop.h"
+#include "support/RootPixel.h"
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
-#include <xcb/xcb.h>
 
 using namespace flurrin;
 using namespace flurrin::test;
 
 namespace {
-
-// The root window's pixel at (x, y) as the screen shows it (the compositor paints the root pixmap).
-QColor rootPixel(int x, int y) {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(x),
-                                          static_cast<int16_t>(y), 1, 1, ~0u),
-                            nullptr),
-        &std::free);
-    QColor colour;
-    if (image && xcb_get_image_data_length(image.get()) >= 4) {
-        const auto pixel = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
-        colour = QColor::fromRgb(pixel);
-    }
-    xcb_disconnect(c);
-    return colour;
-}
 
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
