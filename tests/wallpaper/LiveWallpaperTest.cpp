@@ -158,6 +158,21 @@ TEST_F(WallpaperRig, EveryDisplayGetsThePhasePictureAndItsOwnPictureIsRemembered
     EXPECT_EQ(desktop.sets.back().path, target(QStringLiteral("night")));
 }
 
+// A tick killed while copying leaves at most a working file, never a truncated picture under the name.
+TEST_F(WallpaperRig, ACopyAppearsUnderItsNameOnlyWhole) {
+    veils.compositor = false;
+    displays.resize(1);
+    const QString day = target(QStringLiteral("day"));
+    const QString working =
+        folder + QStringLiteral("/.") + QFileInfo(day).fileName() + QStringLiteral(".part");
+    ASSERT_TRUE(writeFile(working, "cut off"));
+    settings.setWallpaper(100);
+    applyAndSettle();
+    EXPECT_EQ(readFile(day),
+              readFile(*ThemeFiles::url(QStringLiteral("lake"), QStringLiteral("day"), bundle)));
+    EXPECT_FALSE(QFileInfo::exists(working));
+}
+
 TEST_F(WallpaperRig, WithNoThemeTheUsersPictureComesBackOnce) {
     veils.compositor = false;
     const QString mine = userPicture(QStringLiteral("mine.jpg"));
