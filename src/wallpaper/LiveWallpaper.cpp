@@ -18,6 +18,20 @@
 
 namespace flurrin {
 
+namespace {
+
+// The picture with its larger side at most `longest` pixels; a smaller one is not enlarged.
+QImage decodeAtMost(const QString& path, int longest) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > longest)
+        reader.setScaledSize(size.scaled(longest, longest, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace
+
 struct LiveWallpaper::ActiveVeil {
     QString displayId;
     std::unique_ptr<Veil> veil;
@@ -197,12 +211,7 @@ void LiveWallpaper::setDesktopSoftly(const PictureDisplay& display, const QStrin
     const QRect pixels = display.pixels();
     const int longest = std::max(pixels.width(), pixels.height());
     veilQueue_.async([this, display, path, fit, oldPath = *old, longest] {
-        QImageReader reader(oldPath);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid() && std::max(size.width(), size.height()) > longest)
-            reader.setScaledSize(size.scaled(longest, longest, Qt::KeepAspectRatio));
-        QImage image = reader.read();
+        QImage image = decodeAtMost(oldPath, longest);
         QMetaObject::invokeMethod(
             &context_,
             [this, display, path, fit, image = std::move(image)] {
@@ -246,12 +255,8 @@ QImage LiveWallpaper::thumbnail(long long index, double width) {
     auto source = ThemeFiles::thumbURL(theme->id, parts_.bundle);
     if (!source) source = pictureURL(index);
     if (!source) return {};
-    QImageReader reader(*source);
-    reader.setAutoTransform(true);
-    const int largest = static_cast<int>(width * 2);
-    if (reader.size().isValid())
-        reader.setScaledSize(reader.size().scaled(largest, largest, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    // At most twice the width on the larger side.
+    const QImage image = decodeAtMost(*source, static_cast<int>(width * 2));
     if (image.isNull()) return {};
     thumbs_.insert(key, image);
     return image;

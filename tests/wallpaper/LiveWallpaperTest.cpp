@@ -257,6 +257,20 @@ TEST_F(WallpaperRig, NoVeilWithoutACompositorOrAnOldPictureOnDisk) {
     }
 }
 
+TEST_F(WallpaperRig, TileThumbnailsAreDecodedAtTwiceTheirWidthAndCached) {
+    // No thumbnail: the cover (48 x 27) stands in, at most twice the width on its larger side.
+    EXPECT_EQ(wallpaper->thumbnail(0, 12).size(), QSize(24, 13));
+    EXPECT_EQ(wallpaper->thumbnail(0, 54).size(), QSize(48, 27)) << "never enlarged";
+    QImage big(400, 225, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    QDir().mkpath(bundleDir.path() + QStringLiteral("/Wallpapers/thumbs"));
+    ASSERT_TRUE(big.save(bundleDir.path() + QStringLiteral("/Wallpapers/thumbs/lake.jpg")));
+    EXPECT_EQ(wallpaper->thumbnail(0, 12).size(), QSize(24, 13)) << "from the cache";
+    EXPECT_EQ(wallpaper->thumbnail(0, 240).size(), QSize(400, 225)) << "another width, another entry";
+    EXPECT_EQ(wallpaper->thumbnail(0, 100).size(), QSize(200, 112));
+    EXPECT_TRUE(wallpaper->thumbnail(7, 54).isNull());
+}
+
 TEST_F(WallpaperRig, TidyingDeletesNothingWhenTheDesktopsPicturesAreUnknown) {
     QDir().mkpath(folder);
     const QString old = folder + QStringLiteral("/lake-dawn-1.jpg");

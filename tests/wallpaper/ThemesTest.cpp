@@ -174,6 +174,29 @@ TEST_F(ThemesRig, ThemesAreFetchedStrictlyOneAfterAnother) {
     EXPECT_TRUE(themes->ready(QStringLiteral("pier")));
 }
 
+TEST_F(ThemesRig, ThumbnailsAreStoredOnlyWhenTheirDigestMatches) {
+    const QByteArray thumb = "a small picture";
+    server.serve(QStringLiteral("/themes/thumbs/lake.jpg"), HttpReply::ok(thumb, "image/jpeg"));
+    server.serve(QStringLiteral("/themes/thumbs/pier.jpg"), HttpReply::ok(thumb, "image/jpeg"));
+    QJsonObject document =
+        QJsonDocument::fromJson(serveCatalog({QStringLiteral("lake"), QStringLiteral("pier")})).object();
+    QJsonArray list = document.value(QStringLiteral("themes")).toArray();
+    QJsonObject lake = list[0].toObject();
+    lake.insert(QStringLiteral("thumb"), QStringLiteral("thumbs/lake.jpg"));
+    lake.insert(QStringLiteral("thumbSha256"), Themes::hex(thumb).toUpper());
+    QJsonObject pier = list[1].toObject();
+    pier.insert(QStringLiteral("thumb"), QStringLiteral("thumbs/pier.jpg")); // no digest
+    list = {lake, pier};
+    document.insert(QStringLiteral("themes"), list);
+    server.serve(QStringLiteral("/themes/themes.json"), HttpReply::ok(QJsonDocument(document).toJson()));
+    makeThemes();
+    loadCatalog();
+    ASSERT_TRUE(waitUntil([&] { return themes->changes() == 1; }));
+    spinFor(100);
+    EXPECT_EQ(readFile(ThemeFiles::dir() + QStringLiteral("/thumbs/lake.jpg")), thumb);
+    EXPECT_FALSE(QFileInfo::exists(ThemeFiles::dir() + QStringLiteral("/thumbs/pier.jpg")));
+}
+
 TEST_F(ThemesRig, OnlyHttpsAddressesAreFetched) {
     for (const QString& base :
          {QStringLiteral("file:///etc/"), QStringLiteral("http://example.test/themes/")}) {
