@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/AppWallpaper.h"
+#include "foundation/Settings.h"
+#include "services/LoginItem.h"
+#include "services/News.h"
 #include "services/RealWeather.h"
-#include "services/fake/FakeLoginItemService.h"
-#include "services/fake/FakeNewsService.h"
-#include "services/fake/FakeSaverInstallService.h"
-#include "services/fake/FakeSupportService.h"
-#include "services/fake/FakeUpdaterService.h"
+#include "services/SaverInstall.h"
+#include "services/Support.h"
+#include "services/update/Updater.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
 
@@ -16,11 +17,11 @@ namespace flurrin {
 // the real services are built; each one then replaces its stand-in here.
 struct AppServices {
     RealWeather& weather = RealWeather::shared();
-    FakeNewsService news;
-    FakeUpdaterService updater;
-    FakeSaverInstallService saverInstall;
-    FakeLoginItemService loginItem;
-    FakeSupportService support;
+    News news{Settings::shared()};
+    Updater updater;
+    SaverInstall saverInstall;
+    LoginItem loginItem = LoginItem::standard();
+    Support support{SupportDesk::desktop()};
     AppWallpaper wallpaper;
     FakeUserInterface ui;
 

@@ -4,9 +4,13 @@
 #include "foundation/SkyClock.h"
 #include "foundation/WallTime.h"
 #include "scene/art/ArtExport.h"
+#include "services/SaverInstall.h"
+#include "wallpaper/village/VillageSnapshot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace flurrin {
 
@@ -22,7 +26,21 @@ void printPhaseTable(QTextStream& out, double dayStart) {
     }
 }
 
+void exerciseSaverStore(QTextStream& out) {
+    SaverInstall saver;
+    const auto word = [](bool value) { return value ? "true" : "false"; };
+    out << "before selected: " << word(saver.isSelected()) << '\n';
+    out << "select: " << word(saver.select()) << '\n';
+    out << "after selected: " << word(saver.isSelected()) << '\n';
+}
+
 std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) {
+    if (qEnvironmentVariableIsSet("FLURRIN_WALLPAPER_STORE")) {
+        // The carried screen saver is found beside the executable.
+        const QCoreApplication app(argc, argv);
+        exerciseSaverStore(out);
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("VELTA_PHASES")) {
         const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
         printPhaseTable(out, static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
@@ -33,6 +51,19 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         const QGuiApplication app(argc, argv);
         exportArt(qEnvironmentVariable("VELTA_ART_EXPORT"));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_SNAPSHOT")) {
+        // Without a display the village is painted offscreen at 1440 x 900.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QGuiApplication app(argc, argv);
+        const QScreen* screen =
+            QGuiApplication::platformName() == u"offscreen" ? nullptr : app.primaryScreen();
+        const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+        snapshotDay(qEnvironmentVariable("VELTA_SNAPSHOT"),
+                    screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
+                    static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
         return 0;
     }
     return std::nullopt;

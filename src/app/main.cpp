@@ -2,6 +2,7 @@
 #include "app/DeveloperSwitches.h"
 #include "desktop/Desktop.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationBus.h"
 #include "foundation/Settings.h"
 #include "platform/QuitSignals.h"
 #include "platform/x11/DisplayCheck.h"
@@ -27,8 +28,11 @@ const char* usage =
     "                    systemd user timer runs while Flurrin is not running)\n"
     "\n"
     "Developer switches (environment):\n"
+    "  FLURRIN_WALLPAPER_STORE=FILE  select the screen saver in FILE (an xscreensaver preferences\n"
+    "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
+    "  VELTA_SNAPSHOT=DIR  write six pictures of the painted village today into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
     "  VELTA_NO_WINDOW=1  open no main window at launch\n"
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The session ending, Control-C or a service stop: the normal quit, so nothing is lost.
     QuitSignals quitSignals([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationBus::shared().post(NotificationBus::applicationActive);
+    });
 
     // A desktop entry or a session manager may pass more than we know: say so and go on.
     const QStringList args = QCoreApplication::arguments().mid(1);

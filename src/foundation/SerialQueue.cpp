@@ -2,22 +2,20 @@
 
 namespace flurrin {
 
-SerialQueue::SerialQueue(const QString& name)
-    : name_(name) {
-    // One thread and equal priorities: the pool runs its tasks first in, first out.
-    pool_.setMaxThreadCount(1);
+SerialQueue::SerialQueue(const QString& name) {
     pool_.setObjectName(name);
+    pool_.setMaxThreadCount(1);
 }
 
 SerialQueue::~SerialQueue() {
     pool_.waitForDone();
 }
 
-void SerialQueue::async(std::function<void()> task) {
-    pool_.start(std::move(task));
+void SerialQueue::async(std::function<void()> work) {
+    pool_.start(std::move(work));
 }
 
-void SerialQueue::waitForIdle() {
+void SerialQueue::waitForDone() {
     pool_.waitForDone();
 }
 

@@ -6,23 +6,21 @@
 
 namespace flurrin {
 
-// A serial worker queue: tasks run one at a time on a worker thread, in the order they were handed in.
-// Results go back to the main thread with a queued call (QMetaObject::invokeMethod on a context object).
+// Background work that runs one task at a time, in the order it was queued, on one worker thread.
+// Results go back to the main thread with a queued call on a context object. Destroying the queue
+// waits for the queued work.
 class SerialQueue {
 public:
     explicit SerialQueue(const QString& name);
-    // Waits for the tasks already handed in.
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
-    const QString& name() const { return name_; }
-    void async(std::function<void()> task);
-    // Blocks until every task handed in so far has run.
-    void waitForIdle();
+    void async(std::function<void()> work);
+    // Waits until every queued task has run.
+    void waitForDone();
 
 private:
-    QString name_;
     QThreadPool pool_;
 };
 

@@ -8,6 +8,7 @@
 #include "wallpaper/SafeIndex.h"
 #include "wallpaper/ThemeFiles.h"
 #include "wallpaper/ThemeSource.h"
+#include "wallpaper/village/VillageSnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,10 @@ void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const
     }
     if (originals != stored) defaults.set(originalKey, originals);
     if (!std::exchange(tidiedOnce_, true)) scheduleTidy();
+}
+
+void LiveWallpaper::snapshot(QSize size, double unixSeconds, const QString& path) {
+    snapshotVillage(QSizeF(size), unixSeconds, path);
 }
 
 std::optional<QString> LiveWallpaper::pictureURL(long long index) const {
@@ -292,7 +297,7 @@ void LiveWallpaper::tidy(bool wait, std::function<void()> done) {
                             };
                             if (wait) {
                                 tidyQueue_.async(run);
-                                tidyQueue_.waitForIdle();
+                                tidyQueue_.waitForDone();
                                 if (done) done();
                                 return;
                             }

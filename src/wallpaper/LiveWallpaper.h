@@ -70,8 +70,7 @@ public:
     void applySystemWallpaper() override;
     void rebuild() override { applySystemWallpaper(); }
     DayPhase phase(double unixSeconds) const override { return WallTime::phase(unixSeconds); }
-    // The village's snapshot is painted elsewhere; this class only sets pictures.
-    void snapshot(QSize, double, const QString&) override {}
+    void snapshot(QSize size, double unixSeconds, const QString& path) override;
 
     // The cover picture of the theme at `index`, when it can be found.
     std::optional<QString> pictureURL(long long index) const;

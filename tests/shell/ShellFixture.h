@@ -53,23 +53,36 @@ struct RecNews final : NewsService {
         : log(l) {}
     void start() override { log.push_back(onChange ? "news.start(onChange)" : "news.start"); }
     void fetch() override {}
+    std::optional<NewsItem> current() const override { return std::nullopt; }
+    std::optional<NewsItem> visible() const override { return std::nullopt; }
+    void dismiss() override {}
 };
 struct RecUpdater final : UpdaterService {
     Log& log;
     explicit RecUpdater(Log& l)
         : log(l) {}
     void start() override { log.push_back(onChange ? "updater.start(onChange)" : "updater.start"); }
+    void check(bool) override {}
+    void checkIfStale() override {}
     UpdaterState state() const override { return UpdaterState::idle; }
     QString newest() const override { return {}; }
+    double progress() const override { return 0; }
+    QString error() const override { return {}; }
+    QString current() const override { return {}; }
     void install() override {}
 };
 struct RecSaverInstall final : SaverInstallService {
     Log& log;
     explicit RecSaverInstall(Log& l)
         : log(l) {}
+    bool isInstalled() const override { return false; }
+    void install(std::function<void(std::optional<QString>)>) override {}
     bool isSelected() const override { return false; }
     bool select() override { return false; }
     void refreshIfInstalled() override { log.push_back("saver.refreshIfInstalled"); }
+    int idleMinutes() const override { return 0; }
+    SaverHost host() const override { return SaverHost::running; }
+    bool openSettings() override { return false; }
 };
 struct RecWallpaper final : LiveWallpaperService {
     Log& log;

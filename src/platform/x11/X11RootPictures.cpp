@@ -200,7 +200,7 @@ X11RootPictures::X11RootPictures(QString display)
     : display_(std::move(display)) {}
 
 X11RootPictures::~X11RootPictures() {
-    queue_.waitForIdle();
+    queue_.waitForDone();
 }
 
 void X11RootPictures::read(const std::vector<PictureDisplay>& displays,

@@ -27,9 +27,6 @@ public:
     void set(const PictureDisplay& display, const QString& path, PictureFit fit,
              std::function<void(bool)> done) override;
 
-    // Blocks until every request handed in so far has reached the server.
-    void waitForIdle() { queue_.waitForIdle(); }
-
 private:
     QString display_;
     QObject context_; // queued answers die with the backend
