@@ -203,10 +203,12 @@ TEST_F(WallpaperRig, OneBlendPerTargetThenEveryDisplayShowsIt) {
     phase = {QStringLiteral("golden"), QStringLiteral("sunset"), 0.5};
     settings.setWallpaper(100);
     wallpaper->applySystemWallpaper();
+    // Until the blend has been written, the displays wait for it (a fast worker may finish before the
+    // second apply, which then finds the file).
+    for (const auto& set : desktop.sets)
+        EXPECT_TRUE(QFileInfo(set.path).fileName().startsWith(QLatin1String("lake-golden-sunset-50-")));
     wallpaper->applySystemWallpaper();
-    EXPECT_TRUE(wallpaper->blending());
     EXPECT_EQ(wallpaper->blendsStarted(), 1);
-    EXPECT_TRUE(desktop.sets.empty()) << "nothing is set while the blend renders";
     waitUntil([&] { return desktop.sets.size() == 2; });
     spinFor(50);
     EXPECT_EQ(wallpaper->blendsStarted(), 1);
