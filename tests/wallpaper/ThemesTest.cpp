@@ -156,6 +156,21 @@ TEST_F(ThemesRig, ABadDigestFailsTheThemeAndKeepsTheOldFolder) {
     EXPECT_EQ(landings, 0);
 }
 
+TEST_F(ThemesRig, AMoveThatFailsKeepsTheOldTheme) {
+    serveCatalog({QStringLiteral("lake")});
+    makeThemes();
+    loadCatalog();
+    const QString old = ThemeFiles::dir() + QStringLiteral("/lake/lake-dawn.jpg");
+    ASSERT_TRUE(writeFile(old, "an earlier landing"));
+    // A file where the old folder would be set aside: the move cannot happen.
+    ASSERT_TRUE(writeFile(ThemeFiles::dir() + QStringLiteral("/.lake.old"), "in the way"));
+    themes->download(QStringLiteral("lake"), {});
+    ASSERT_TRUE(waitUntil([&] { return themes->failed().contains(QStringLiteral("lake")); }));
+    EXPECT_EQ(readFile(old), "an earlier landing");
+    EXPECT_FALSE(QFileInfo::exists(ThemeFiles::dir() + QStringLiteral("/.lake.part")));
+    EXPECT_EQ(landings, 0);
+}
+
 TEST_F(ThemesRig, ThemesAreFetchedStrictlyOneAfterAnother) {
     serveCatalog({QStringLiteral("lake"), QStringLiteral("pier")}, {}, {}, 20);
     makeThemes();
