@@ -7,6 +7,7 @@
 #include "scene/drifts/Drifts.h"
 #include "scene/flakes/Flakes.h"
 #include "scene/pointer/Pointer.h"
+#include "scene/santa/SantaFeature.h"
 
 #include <functional>
 #include <vector>
@@ -14,10 +15,10 @@
 namespace flurrin {
 
 // The host's state behind SnowScene: its features and what the frame loop itself keeps (clocks,
-// absence, workspace, performance, pointer). Only SnowScene and the test access use it.
+// absence, workspace, performance). Only SnowScene and the test access use it.
 struct SnowScene::Internals {
     // Makes and wires the features (SnowSceneWiring.cpp).
-    Internals(const SceneContext& context, std::function<ClientList()> clients);
+    Internals(const SceneContext& context, std::function<ClientList()> clients, FlightPlan& santaFlights);
     Internals(const Internals&) = delete;
     Internals& operator=(const Internals&) = delete;
 
@@ -27,6 +28,7 @@ struct SnowScene::Internals {
     Balls balls;
     Flakes flakes;
     Drifts drifts;
+    SantaFeature santa;
     Pointer pointer;
     // The features in the frame loop's order, and in the order their segments appear in the
     // diagnostic lines.

@@ -5,19 +5,22 @@ namespace flurrin {
 
 // The one place where the scene's features are made, wired to their neighbours and put in order.
 // A new feature: a member in Internals, its construction here, its place in both orders.
-SnowScene::Internals::Internals(const SceneContext& context, std::function<ClientList()> clients)
+SnowScene::Internals::Internals(const SceneContext& context, std::function<ClientList()> clients,
+                                FlightPlan& santaFlights)
     : balls(context, drifts, flakes)
     , flakes(context, drifts)
     , drifts(context, flakes, balls, std::move(clients))
+    // Presents land on the drifts and throw up puffs of snow.
+    , santa(context, drifts, flakes, santaFlights)
     , pointer(context, drifts, flakes, balls)
     // Follow and step in this order: only the drifts follow the desktop (snow thrown off moves in this
-    // very frame); the flakes move and land, the balls hide or show, the drifts settle last.
-    // The pointer follows last (sweeping, the shovel and the key grab act on the synced drifts) and
-    // steps last (whether the overlay takes the pointer, once the balls have moved).
-    , frameOrder{&flakes, &balls, &drifts, &pointer}
-    // The diagnostic lines: "... balls [...] parked [...] mass [...]" and "... flakes n balls n busy
-    // ... dock ... roofs n".
-    , debugOrder{&flakes, &balls, &drifts} {}
+    // very frame); the flakes move and land, the balls hide or show, Santa flies and presents fall, the
+    // drifts settle. The pointer follows last (sweeping, the shovel and the key grab act on the synced
+    // drifts) and steps last (whether the overlay takes the pointer, once the balls have moved).
+    , frameOrder{&flakes, &balls, &santa, &drifts, &pointer}
+    // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]" and "... flakes n balls
+    // n busy ... dock ... roofs n".
+    , debugOrder{&flakes, &santa, &balls, &drifts} {}
 
 void SnowScene::wireFeatures() {
     const auto mitten = [this](bool holding) {
@@ -25,7 +28,7 @@ void SnowScene::wireFeatures() {
     };
     in_ = std::make_unique<Internals>(
         SceneContext{size(), settings_, *services_.random, services_.lesson, clock_, mitten},
-        [desktop = services_.desktop] { return desktop->clients(); });
+        [desktop = services_.desktop] { return desktop->clients(); }, *services_.santaFlights);
     for (const SceneFeature* f : in_->frameOrder)
         addChild(f->root());
 }

@@ -11,7 +11,7 @@
 namespace flurrin {
 
 // Test and benchmark access to a scene: what the host itself owns (clocks, absence, workspace,
-// performance, pointer), its features, and frame records for calling a feature outside a frame.
+// performance), its features, and frame records for calling a feature outside a frame.
 struct SnowSceneAccess {
     SnowScene& s;
 
@@ -23,6 +23,7 @@ struct SnowSceneAccess {
     Drifts& drifts() { return in().drifts; }
     Balls& balls() { return in().balls; }
     Pointer& pointer() { return in().pointer; }
+    SantaFeature& santa() { return in().santa; }
 
     // A frame record at media time `now` (the scene's clock) with step `dt`, as the host gathers it.
     SceneFrame frameAt(double now, double dt = 1.0 / 60) const { return s.frameAt({}, now, dt); }
