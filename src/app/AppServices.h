@@ -34,6 +34,6 @@ struct AppServices {
 };
 
 // The shell's platform on the X11 display Qt is connected to; `quit` ends the event loop.
-ShellPlatform x11Platform(std::function<void()> quit);
+ShellPlatform x11Platform(Settings& settings, std::function<void()> quit);
 
 } // namespace flurrin

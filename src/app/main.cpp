@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     AppServices services;
     Settings::shared().connectLiveWeather(&services.weather);
     Settings::shared().connectPictureCatalog(&services.liveWallpaper);
-    AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
+    AppDelegate delegate(Settings::shared(), services.shell(),
+                         x11Platform(Settings::shared(), [] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
     return app.exec();
 }

@@ -58,7 +58,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     platform_.scheduler->every(mainTimerSeconds, [this] { mainTick(); });
 
     platform_.smart->onChange = [this](std::optional<PauseReason>) { pause_.apply(); };
-    platform_.smart->start();
+    platform_.smart->start(*platform_.scheduler);
 
     launch_.run(arguments);
 }

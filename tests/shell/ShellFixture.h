@@ -139,9 +139,10 @@ struct RecSmart final : SmartPause {
     Log& log;
     explicit RecSmart(Log& l)
         : log(l) {}
-    void start() override { log.push_back(onChange ? "smart.start(onChange)" : "smart.start"); }
+    void start(Scheduler&) override { log.push_back(onChange ? "smart.start(onChange)" : "smart.start"); }
     void check() override {}
     std::optional<PauseReason> reason() const override { return std::nullopt; }
+    void showAnyway() override {}
 };
 struct RecInstance final : SingleInstance {
     Log& log;

@@ -1,0 +1,149 @@
+#include "platform/freedesktop/SystemPower.h"
+
+#include "foundation/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+namespace flurrin {
+
+namespace {
+
+constexpr int callTimeoutMs = 2000;
+
+// UPower's device kinds and states.
+constexpr uint upowerBattery = 2;
+constexpr uint upowerDischarging = 2;
+constexpr uint upowerEmpty = 3;
+constexpr uint upowerPendingDischarge = 6;
+
+QString readLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readLine(256)).trimmed();
+}
+
+std::optional<long long> readNumber(const QString& path) {
+    bool ok = false;
+    const long long v = readLine(path).toLongLong(&ok);
+    return ok ? std::optional(v) : std::nullopt;
+}
+
+// A bus error that says the service is not there at all (as opposed to a slow or failed answer).
+bool serviceAbsent(const QDBusError& e) {
+    return e.type() == QDBusError::ServiceUnknown || e.type() == QDBusError::UnknownObject ||
+           e.type() == QDBusError::UnknownInterface;
+}
+
+} // namespace
+
+SystemPower::SystemPower(QString sysfsRoot)
+    : sysfsRoot_(std::move(sysfsRoot)) {}
+
+std::vector<Battery> SystemPower::readSysfs(const QString& root) {
+    std::vector<Battery> out;
+    const QDir dir(root);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString base = dir.absoluteFilePath(name) + QLatin1Char('/');
+        if (readLine(base + QStringLiteral("type")) != u"Battery") continue;
+        // "Device" scope marks a battery of a mouse or a headset, not the machine's.
+        if (readLine(base + QStringLiteral("scope")) == u"Device") continue;
+        Battery b;
+        b.discharging = readLine(base + QStringLiteral("status")) == u"Discharging";
+        if (const auto capacity = readNumber(base + QStringLiteral("capacity"))) {
+            b.current = static_cast<int>(std::clamp(*capacity, 0LL, 100LL));
+        } else {
+            // Older drivers give the charge in energy or in charge units only.
+            auto now = readNumber(base + QStringLiteral("energy_now"));
+            auto full = readNumber(base + QStringLiteral("energy_full"));
+            if (!now || !full) {
+                now = readNumber(base + QStringLiteral("charge_now"));
+                full = readNumber(base + QStringLiteral("charge_full"));
+            }
+            if (!now || !full || *full < 0 || *now < 0) continue;
+            // Scaled to a percentage so the sums stay within int.
+            b.maximum = *full > 0 ? 100 : 0;
+            b.current = *full > 0 ? static_cast<int>(std::min(*now * 100 / *full, 100LL)) : 0;
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+void SystemPower::refresh() {
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || upowerMissing_)
+        batteries_ = readSysfs(sysfsRoot_);
+    else
+        askUPower();
+    if (bus.isConnected() && !profileMissing_) askProfile();
+}
+
+void SystemPower::askUPower() {
+    if (upowerPending_) return;
+    upowerPending_ = true;
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.UPower"),
+        QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    m << QStringLiteral("org.freedesktop.UPower.Device");
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(m, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        upowerPending_ = false;
+        const QDBusPendingReply<QVariantMap> reply = *w;
+        if (reply.isError()) {
+            if (serviceAbsent(reply.error())) {
+                dlog([] { return "power: no UPower on the system bus, reading sysfs"; });
+                upowerMissing_ = true;
+                batteries_ = readSysfs(sysfsRoot_);
+            }
+            return;
+        }
+        const QVariantMap p = reply.value();
+        std::vector<Battery> found;
+        if (p.value(QStringLiteral("Type")).toUInt() == upowerBattery &&
+            p.value(QStringLiteral("IsPresent")).toBool()) {
+            const double percent = p.value(QStringLiteral("Percentage")).toDouble();
+            const uint state = p.value(QStringLiteral("State")).toUInt();
+            Battery b;
+            b.current =
+                std::isfinite(percent) ? static_cast<int>(std::clamp(std::floor(percent), 0.0, 100.0)) : 100;
+            b.discharging =
+                state == upowerDischarging || state == upowerEmpty || state == upowerPendingDischarge;
+            found.push_back(b);
+        }
+        batteries_ = std::move(found);
+    });
+}
+
+void SystemPower::askProfile() {
+    if (profilePending_) return;
+    profilePending_ = true;
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    m << QStringLiteral("net.hadess.PowerProfiles") << QStringLiteral("ActiveProfile");
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(m, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        profilePending_ = false;
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        if (reply.isError()) {
+            if (serviceAbsent(reply.error())) profileMissing_ = true;
+            lowPower_ = false;
+            return;
+        }
+        lowPower_ = reply.value().variant().toString() == u"power-saver";
+    });
+}
+
+} // namespace flurrin
