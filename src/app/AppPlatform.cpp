@@ -2,6 +2,7 @@
 #include "platform/freedesktop/LogindInhibitors.h"
 #include "platform/freedesktop/ProcProcessTable.h"
 #include "platform/freedesktop/SystemPower.h"
+#include "platform/x11/X11ScreenSaver.h"
 #include "shell/DBusSingleInstance.h"
 #include "shell/QtScheduler.h"
 #include "shell/SmartPauseMonitor.h"
@@ -51,7 +52,8 @@ ShellPlatform x11Platform(Settings& settings, std::function<void()> quit) {
         &X11HotKey::controlAltS,
         quit,
         &systemUptime,
-        &applicationFolderCreated};
+        &applicationFolderCreated,
+        std::make_unique<X11ScreenSaver>()};
 }
 
 } // namespace flurrin

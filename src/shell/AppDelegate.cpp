@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "shell/UserInterface.h"
 #include "wallpaper/LiveWallpaperService.h"
@@ -54,6 +55,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         },
     });
 
+    platform_.screenSaver->start({[this] { saverStarted(); }, [this] { saverStopped(); }});
+
     hotKey_ = platform_.makeHotKey([this] { pause_.toggle(); });
     platform_.scheduler->every(mainTimerSeconds, [this] { mainTick(); });
 
@@ -76,6 +79,7 @@ void AppDelegate::rebuildOverlays() {
 }
 
 void AppDelegate::mainTick() {
+    checkSaverGone();
     if (overlays_.perWorkspace()) overlays_.ensureSpaceOverlays(pause_.hidden());
     updateActivity();
 }
@@ -98,6 +102,26 @@ void AppDelegate::occlusionChanged(std::uint32_t windowNumber) {
 
 void AppDelegate::updateActivity() {
     overlays_.updateActivity(pause_.hidden());
+}
+
+void AppDelegate::saverStarted() {
+    if (!saver_.start(clock().media())) return;
+    overlays_.setScreenSaverOn(true);
+    dlog([] { return "screen saver started: desktop snow stops"; });
+    updateActivity();
+}
+
+void AppDelegate::saverStopped() {
+    if (!saver_.stop()) return;
+    overlays_.setScreenSaverOn(false);
+    dlog([] { return "screen saver stopped: desktop snow goes on"; });
+    updateActivity();
+}
+
+void AppDelegate::checkSaverGone() {
+    if (!saver_.on() || !saver_.userCameBack(clock().media(), platform_.screenSaver->idleSeconds())) return;
+    dlog([] { return "screen saver: input since it began — taken as stopped"; });
+    saverStopped();
 }
 
 } // namespace flurrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScreenSaverSource.h"
 #include "shell/DesktopEvents.h"
 #include "shell/HotKey.h"
 #include "shell/LaunchSequence.h"
@@ -7,6 +8,7 @@
 #include "shell/OverlaySet.h"
 #include "shell/PauseControl.h"
 #include "shell/Scheduler.h"
+#include "shell/ScreenSaverState.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/SmartPause.h"
@@ -35,6 +37,7 @@ struct ShellPlatform {
     std::function<double()> uptime;
     // Creation time of the application's folder (seconds since 1970), 0 when unknown.
     std::function<double()> bundleCreated;
+    std::unique_ptr<ScreenSaverSource> screenSaver;
 };
 
 // The application's spine: it owns the platform pieces and wires the shell's parts — the overlays
@@ -66,18 +69,24 @@ public:
     OverlaySet& overlays() { return overlays_; }
     PauseControl& pause() { return pause_; }
     SmartPause& smart() { return *platform_.smart; }
+    const ScreenSaverState& screenSaver() const { return saver_; }
 
 private:
     void mainTick();
     void spaceChanged();
     void occlusionChanged(std::uint32_t windowNumber);
     void updateActivity();
+    void saverStarted();
+    void saverStopped();
+    // A stop report of the screen saver may go missing: input since it started ends it too.
+    void checkSaverGone();
 
     ShellServices services_;
     ShellPlatform platform_;
     OverlaySet overlays_;
     PauseControl pause_;
     LaunchSequence launch_;
+    ScreenSaverState saver_;
     std::unique_ptr<HotKey> hotKey_;
 };
 

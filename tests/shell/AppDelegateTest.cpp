@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "platform/fake/FakeScreenSaver.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ struct Launch : Recorders {
                         },
                         [this] { quit = true; },
                         [this] { return uptime; },
-                        [this] { return bundleCreated; }};
+                        [this] { return bundleCreated; },
+                        std::make_unique<FakeScreenSaver>()};
         delegate = std::make_unique<AppDelegate>(
             settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
             std::move(p));

@@ -2,7 +2,9 @@
 #include "desktop/Screens.h"
 #include "foundation/Defaults.h"
 #include "foundation/Settings.h"
+#include "platform/fake/FakeScreenSaver.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11ScreenSaver.h"
 #include "scene/SnowScene.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
@@ -324,10 +326,30 @@ TEST_F(OverlayDesktopTest, HotKeyFollowsTheKeyboardMap) {
 
 // The whole shell over the real X11 overlays with stand-in services: the pause fades reach their
 // ends, and the newest change wins.
-TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
-    Defaults defaults(home.configHome() + QStringLiteral("/defaults.json"), 0);
-    Settings settings(defaults);
-    settings.setLayer(0);
+// The shell with real overlays on the test desktop, other services faked.
+struct DesktopShell {
+    explicit DesktopShell(const test::ScratchHome& home, std::unique_ptr<ScreenSaverSource> screenSaver =
+                                                             std::make_unique<FakeScreenSaver>())
+        : defaults(home.configHome() + QStringLiteral("/defaults.json"), 0) {
+        settings.setLayer(0);
+        ShellPlatform p{std::make_unique<QtScheduler>(),
+                        std::make_unique<X11OverlayFactory>(),
+                        std::make_unique<FakeStatusItem>(),
+                        std::make_unique<FakeSmartPause>(),
+                        std::make_unique<FakeSingleInstance>(),
+                        std::make_unique<FakeDesktopEvents>(),
+                        [](std::function<void()>) { return std::unique_ptr<HotKey>(); },
+                        [] {},
+                        [] { return 1000.0; },
+                        [] { return 0.0; },
+                        std::move(screenSaver)};
+        delegate = std::make_unique<AppDelegate>(
+            settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
+            std::move(p));
+        delegate->applicationDidFinishLaunching({});
+    }
+    Defaults defaults;
+    Settings settings{defaults};
     FakeWeatherService weather;
     FakeNewsService news;
     FakeUpdaterService updater;
@@ -336,18 +358,13 @@ TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
     FakeWallpaperAgentService agent;
     FakeThemeCatalogService themes;
     FakeUserInterface ui;
-    ShellPlatform p{std::make_unique<QtScheduler>(),
-                    std::make_unique<X11OverlayFactory>(),
-                    std::make_unique<FakeStatusItem>(),
-                    std::make_unique<FakeSmartPause>(),
-                    std::make_unique<FakeSingleInstance>(),
-                    std::make_unique<FakeDesktopEvents>(),
-                    [](std::function<void()>) { return std::unique_ptr<HotKey>(); },
-                    [] {},
-                    [] { return 1000.0; },
-                    [] { return 0.0; }};
-    AppDelegate shell(settings, {weather, news, updater, saver, wallpaper, agent, themes, ui}, std::move(p));
-    shell.applicationDidFinishLaunching({});
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
+    DesktopShell d(home);
+    AppDelegate& shell = *d.delegate;
+    Settings& settings = d.settings;
     ASSERT_EQ(shell.overlays().list().size(), 1u) << "the test desktop runs a compositing manager";
     Overlay& o = *shell.overlays().list().front();
     const xcb_window_t w = o.windowNumber();
@@ -372,6 +389,22 @@ TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
     EXPECT_TRUE(waitUntil([&] { return opacity() == 1; }, 5000));
     EXPECT_FALSE(o.isPaused());
     EXPECT_FALSE(settings.paused());
+}
+
+TEST_F(OverlayDesktopTest, ScreenSaverSleepsTheSnowUntilTheUserIsBack) {
+    DesktopShell d(home, std::make_unique<X11ScreenSaver>());
+    ASSERT_EQ(d.delegate->overlays().list().size(), 1u);
+    Overlay& o = *d.delegate->overlays().list().front();
+    ASSERT_TRUE(waitUntil([&] { return o.isVisible() && !o.isPaused(); }));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("activate")}),
+              0);
+    EXPECT_TRUE(waitUntil([&] { return d.delegate->screenSaver().on() && o.isPaused(); }))
+        << "the server's screen saver stops the snow";
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("reset")}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !d.delegate->screenSaver().on() && !o.isPaused(); }))
+        << "the snow comes back";
 }
 
 } // namespace

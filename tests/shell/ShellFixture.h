@@ -8,6 +8,7 @@
 #include "foundation/NotificationBus.h"
 #include "foundation/Settings.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeScreenSaver.h"
 #include "scene/SnowQuiet.h"
 #include "services/NewsService.h"
 #include "services/SaverInstallService.h"
@@ -193,6 +194,7 @@ struct Shell : Recorders {
     FakeStatusItem* status;
     FakeSmartPause* smart;
     FakeDesktopEvents* events;
+    FakeScreenSaver* screenSaver;
     std::function<void()> hotKeyHandler;
     std::unique_ptr<AppDelegate> delegate;
 
@@ -206,6 +208,8 @@ struct Shell : Recorders {
         auto st = std::make_unique<FakeStatusItem>();
         auto sm = std::make_unique<FakeSmartPause>();
         auto ev = std::make_unique<FakeDesktopEvents>();
+        auto ss = std::make_unique<FakeScreenSaver>();
+        screenSaver = ss.get();
         scheduler = sched.get();
         factory = fac.get();
         status = st.get();
@@ -223,7 +227,8 @@ struct Shell : Recorders {
                         },
                         {},
                         [] { return 1000.0; },
-                        {}};
+                        {},
+                        std::move(ss)};
         delegate = std::make_unique<AppDelegate>(
             settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
             std::move(p));
