@@ -5,6 +5,7 @@
 #include "platform/x11/X11ScreenSaver.h"
 #include "shell/DBusSingleInstance.h"
 #include "shell/QtScheduler.h"
+#include "shell/QtShellDialogs.h"
 #include "shell/SmartPauseMonitor.h"
 #include "shell/TrayStatusItem.h"
 #include "shell/x11/X11DesktopEvents.h"
@@ -53,7 +54,8 @@ ShellPlatform x11Platform(Settings& settings, std::function<void()> quit) {
         quit,
         &systemUptime,
         &applicationFolderCreated,
-        std::make_unique<X11ScreenSaver>()};
+        std::make_unique<X11ScreenSaver>(),
+        std::make_unique<QtShellDialogs>()};
 }
 
 } // namespace flurrin

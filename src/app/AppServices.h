@@ -29,7 +29,8 @@ struct AppServices {
     FakeUserInterface ui;
 
     ShellServices shell() {
-        return {weather, news, updater, saverInstall, liveWallpaper, wallpaperAgent, themes, ui};
+        return {weather,        news,   updater, saverInstall, liveWallpaper,
+                wallpaperAgent, themes, ui,      loginItem,    support};
     }
 };
 

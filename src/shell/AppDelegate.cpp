@@ -21,7 +21,9 @@ AppDelegate::AppDelegate(Settings& settings, ShellServices services, ShellPlatfo
     , platform_(std::move(platform))
     , overlays_(settings, *platform_.overlays, *platform_.scheduler, [this] { rebuildOverlays(); })
     , pause_(settings, overlays_, *platform_.scheduler, *platform_.smart, *platform_.status, services.ui)
-    , launch_(settings, services, *platform_.scheduler, {platform_.uptime, platform_.bundleCreated}) {}
+    , launch_(settings, services, *platform_.scheduler, {platform_.uptime, platform_.bundleCreated})
+    , actions_(settings, overlays_, pause_, *platform_.scheduler, *platform_.smart, services,
+               *platform_.dialogs) {}
 
 AppDelegate::~AppDelegate() {
     if (sharedDelegate == this) sharedDelegate = nullptr;

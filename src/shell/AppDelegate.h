@@ -9,6 +9,8 @@
 #include "shell/PauseControl.h"
 #include "shell/Scheduler.h"
 #include "shell/ScreenSaverState.h"
+#include "shell/ShellActions.h"
+#include "shell/ShellDialogs.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/SmartPause.h"
@@ -38,6 +40,7 @@ struct ShellPlatform {
     // Creation time of the application's folder (seconds since 1970), 0 when unknown.
     std::function<double()> bundleCreated;
     std::unique_ptr<ScreenSaverSource> screenSaver;
+    std::unique_ptr<ShellDialogs> dialogs;
 };
 
 // The application's spine: it owns the platform pieces and wires the shell's parts — the overlays
@@ -70,6 +73,7 @@ public:
     PauseControl& pause() { return pause_; }
     SmartPause& smart() { return *platform_.smart; }
     const ScreenSaverState& screenSaver() const { return saver_; }
+    ShellActions& actions() { return actions_; }
 
 private:
     void mainTick();
@@ -86,6 +90,7 @@ private:
     OverlaySet overlays_;
     PauseControl pause_;
     LaunchSequence launch_;
+    ShellActions actions_;
     ScreenSaverState saver_;
     std::unique_ptr<HotKey> hotKey_;
 };

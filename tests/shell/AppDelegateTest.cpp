@@ -38,9 +38,11 @@ struct Launch : Recorders {
                         [this] { quit = true; },
                         [this] { return uptime; },
                         [this] { return bundleCreated; },
-                        std::make_unique<FakeScreenSaver>()};
+                        std::make_unique<FakeScreenSaver>(),
+                        std::make_unique<FakeShellDialogs>()};
         delegate = std::make_unique<AppDelegate>(
-            settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
+            settings,
+            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
             std::move(p));
     }
     void run(const QStringList& args = {}) { delegate->applicationDidFinishLaunching(args); }

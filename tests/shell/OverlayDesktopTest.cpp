@@ -6,13 +6,16 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ScreenSaver.h"
 #include "scene/SnowScene.h"
+#include "services/fake/FakeLoginItemService.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
+#include "services/fake/FakeSupportService.h"
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
 #include "shell/QtScheduler.h"
 #include "shell/fake/FakeDesktopEvents.h"
+#include "shell/fake/FakeShellDialogs.h"
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
@@ -342,9 +345,11 @@ struct DesktopShell {
                         [] {},
                         [] { return 1000.0; },
                         [] { return 0.0; },
-                        std::move(screenSaver)};
+                        std::move(screenSaver),
+                        std::make_unique<FakeShellDialogs>()};
         delegate = std::make_unique<AppDelegate>(
-            settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
+            settings,
+            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
             std::move(p));
         delegate->applicationDidFinishLaunching({});
     }
@@ -358,6 +363,8 @@ struct DesktopShell {
     FakeWallpaperAgentService agent;
     FakeThemeCatalogService themes;
     FakeUserInterface ui;
+    FakeLoginItemService loginItem;
+    FakeSupportService support;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -14,11 +14,14 @@
 #include "services/SaverInstallService.h"
 #include "services/UpdaterService.h"
 #include "services/WeatherService.h"
+#include "services/fake/FakeLoginItemService.h"
+#include "services/fake/FakeSupportService.h"
 #include "shell/AppDelegate.h"
 #include "shell/UserInterface.h"
 #include "shell/fake/FakeDesktopEvents.h"
 #include "shell/fake/FakeOverlayFactory.h"
 #include "shell/fake/FakeScheduler.h"
+#include "shell/fake/FakeShellDialogs.h"
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
@@ -184,6 +187,8 @@ struct Recorders {
     RecAgent agent{log};
     RecThemes themes{log};
     RecUi ui{log};
+    FakeLoginItemService loginItem;
+    FakeSupportService support;
 };
 
 // The shell on scripted fakes: one display (or two), layer mode 0.
@@ -195,6 +200,7 @@ struct Shell : Recorders {
     FakeSmartPause* smart;
     FakeDesktopEvents* events;
     FakeScreenSaver* screenSaver;
+    FakeShellDialogs* dialogs;
     std::function<void()> hotKeyHandler;
     std::unique_ptr<AppDelegate> delegate;
 
@@ -210,6 +216,8 @@ struct Shell : Recorders {
         auto ev = std::make_unique<FakeDesktopEvents>();
         auto ss = std::make_unique<FakeScreenSaver>();
         screenSaver = ss.get();
+        auto dl = std::make_unique<FakeShellDialogs>();
+        dialogs = dl.get();
         scheduler = sched.get();
         factory = fac.get();
         status = st.get();
@@ -228,9 +236,11 @@ struct Shell : Recorders {
                         {},
                         [] { return 1000.0; },
                         {},
-                        std::move(ss)};
+                        std::move(ss),
+                        std::move(dl)};
         delegate = std::make_unique<AppDelegate>(
-            settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
+            settings,
+            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
             std::move(p));
     }
     void launch() {
