@@ -2,6 +2,7 @@
 #include "app/DeveloperSwitches.h"
 #include "desktop/Desktop.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationBus.h"
 #include "foundation/Settings.h"
 #include "platform/QuitSignals.h"
 #include "platform/x11/DisplayCheck.h"
@@ -24,6 +25,8 @@ const char* usage =
     "display. Control-Alt-S pauses and resumes the snow.\n"
     "\n"
     "Developer switches (environment):\n"
+    "  FLURRIN_WALLPAPER_STORE=FILE  select the screen saver in FILE (an xscreensaver preferences\n"
+    "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The session ending, Control-C or a service stop: the normal quit, so nothing is lost.
     QuitSignals quitSignals([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationBus::shared().post(NotificationBus::applicationActive);
+    });
 
     // A desktop entry or a session manager may pass more than we know: say so and go on.
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -99,5 +106,8 @@ int main(int argc, char** argv) {
     AppDelegate delegate(Settings::shared(), services.shell(),
                          x11Platform(Settings::shared(), [] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
-    return app.exec();
+    const int status = app.exec();
+    // Writes still waiting in a burst reach the file before the process goes.
+    Settings::shared().flush();
+    return status;
 }

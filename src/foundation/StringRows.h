@@ -1481,6 +1481,20 @@ inline constexpr auto linuxRows = std::to_array<Row7>({
      u"Flurrin — nieve no visible: no hay gestor de composición",
      u"Flurrin — neige invisible : aucun gestionnaire de composition",
      u"Flurrin — neve non visibile: nessun gestore di composizione"},
+    {u"Заставка не вмикається: xscreensaver не встановлено.",
+     u"The screen saver can't start: xscreensaver is not installed.",
+     u"Der Bildschirmschoner kann nicht starten: xscreensaver ist nicht installiert.",
+     u"Wygaszacz nie może się włączyć: xscreensaver nie jest zainstalowany.",
+     u"El salvapantallas no puede iniciarse: xscreensaver no está instalado.",
+     u"L'économiseur d'écran ne peut pas démarrer : xscreensaver n'est pas installé.",
+     u"Il salvaschermo non può avviarsi: xscreensaver non è installato."},
+    {u"Заставка не вмикається: xscreensaver не запущено.",
+     u"The screen saver can't start: xscreensaver is not running.",
+     u"Der Bildschirmschoner kann nicht starten: xscreensaver läuft nicht.",
+     u"Wygaszacz nie może się włączyć: xscreensaver nie jest uruchomiony.",
+     u"El salvapantallas no puede iniciarse: xscreensaver no se está ejecutando.",
+     u"L'économiseur d'écran ne peut pas démarrer : xscreensaver ne tourne pas.",
+     u"Il salvaschermo non può avviarsi: xscreensaver non è in esecuzione."},
 });
 // clang-format on
 

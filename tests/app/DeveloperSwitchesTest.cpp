@@ -39,4 +39,38 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing")));
 }
 
+TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
+    ScratchHome home;
+    const QString store = home.path() + QStringLiteral("/store copy");
+    const QStringList environment{
+        QStringLiteral("FLURRIN_WALLPAPER_STORE=") + store, QStringLiteral("HOME=") + home.path(),
+        QStringLiteral("XDG_DATA_HOME=") + home.dataHome(), QStringLiteral("VELTA_PHASES=1")};
+    const QByteArray other = "timeout: 0:05:00\nmode: one\nselected: 0\nprograms: maze -root\n";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> store; // none: a folder stands where the file should be
+        const char* printed;
+    } cases[] = {
+        {"another program chosen", other, "before selected: false\nselect: true\nafter selected: true\n"},
+        {"ours already chosen", QByteArray(), "before selected: true\nselect: true\nafter selected: true\n"},
+        {"unreadable store", std::nullopt, "before selected: false\nselect: false\nafter selected: false\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.store && !c.store->isEmpty()) {
+            ASSERT_TRUE(writeFile(store, *c.store));
+        }
+        if (!c.store) {
+            QFile::remove(store);
+            ASSERT_TRUE(QDir().mkpath(store));
+        }
+        const ProgramRun run = runProgram(home, environment);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.out, QString::fromUtf8(c.printed)) << c.name << ": the first switch wins";
+    }
+    EXPECT_EQ(readFile(store + QStringLiteral(".flurrin-backup")), other)
+        << "the backup lies beside the named file";
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/.xscreensaver")));
+    EXPECT_FALSE(QFile::exists(home.dataHome() + QStringLiteral("/Velta")));
+}
+
 } // namespace

@@ -49,7 +49,7 @@ struct RecWeather final : WeatherService {
     bool snowOutside() const override { return true; }
     void start() override { log.push_back("weather.start"); }
     void refresh() override {}
-    void setCity(const QString&, std::function<void(std::optional<QString>)>) override {}
+    void setCity(const QString&, std::function<void(CitySearch)>) override {}
 };
 struct RecNews final : NewsService {
     Log& log;
@@ -57,6 +57,9 @@ struct RecNews final : NewsService {
         : log(l) {}
     void start() override { log.push_back(onChange ? "news.start(onChange)" : "news.start"); }
     void fetch() override {}
+    std::optional<NewsItem> current() const override { return std::nullopt; }
+    std::optional<NewsItem> visible() const override { return std::nullopt; }
+    void dismiss() override {}
 };
 struct RecUpdater final : UpdaterService {
     Log& log;
@@ -71,9 +74,14 @@ struct RecSaverInstall final : SaverInstallService {
     Log& log;
     explicit RecSaverInstall(Log& l)
         : log(l) {}
+    bool isInstalled() const override { return false; }
+    void install(std::function<void(std::optional<QString>)>) override {}
     bool isSelected() const override { return false; }
     bool select() override { return false; }
     void refreshIfInstalled() override { log.push_back("saver.refreshIfInstalled"); }
+    int idleMinutes() const override { return 0; }
+    SaverHost host() const override { return SaverHost::running; }
+    bool openSettings() override { return false; }
 };
 struct RecWallpaper final : LiveWallpaperService {
     Log& log;
