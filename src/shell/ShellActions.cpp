@@ -24,6 +24,49 @@ ShellActions::ShellActions(Settings& settings, OverlaySet& overlays, PauseContro
     , services_(services)
     , dialogs_(dialogs) {}
 
+namespace {
+
+// Lets the resumed snow fade in before the surprise starts.
+constexpr double afterResumeSeconds = 0.6;
+
+} // namespace
+
+void ShellActions::onMainScene(SceneCommand command) {
+    double delay = 0;
+    if (settings_.paused()) {
+        // The smart pause is left alone: a surprise may run on snow it keeps hidden.
+        settings_.setPaused(false);
+        pause_.apply();
+        delay = afterResumeSeconds;
+    }
+    scheduler_.after(delay, [this, alive = std::weak_ptr<int>(alive_), command] {
+        if (alive.expired()) return;
+        const auto& list = overlays_.list();
+        const auto onActive = [](const std::shared_ptr<Overlay>& o) { return o->isOnActiveSpace(); };
+        auto it = std::ranges::find_if(list, [&](const std::shared_ptr<Overlay>& o) {
+            return o->screenFrame().topLeft() == QPointF(0, 0) && onActive(o);
+        });
+        if (it == list.end()) it = std::ranges::find_if(list, onActive);
+        if (it == list.end()) it = list.begin();
+        if (it != list.end()) (*it)->send(command);
+    });
+}
+
+void ShellActions::shovel() {
+    overlays_.send(SceneCommand(command::ClearAll{}));
+}
+
+bool ShellActions::prefillLesson(int windowNumber) {
+    bool laid = false;
+    for (const auto& o : overlays_.list())
+        laid = o->send(SceneCommand(command::Prefill{windowNumber})) || laid;
+    return laid;
+}
+
+void ShellActions::flurryLesson(int windowNumber) {
+    overlays_.send(SceneCommand(command::Flurry{windowNumber}));
+}
+
 void ShellActions::toggleSmart() {
     settings_.setSmartPause(!settings_.smartPause());
     smart_.check();
@@ -47,13 +90,13 @@ void ShellActions::askCity() {
     }
     const QString name = answer->trimmed();
     if (name.isEmpty()) return;
-    services_.weather.setCity(
-        name, [this, alive = std::weak_ptr<int>(alive_), name](std::optional<QString> found) {
-            if (alive.expired() || found) return;
-            dialogs_.alert(L(u"Не знайдено «%@»", {name}),
-                           L(u"Спробуйте написати інакше, наприклад англійською, або перевірте інтернет."));
-            if (settings_.cityName().isEmpty()) settings_.setRealWeather(false);
-        });
+    services_.weather.setCity(name, [this, alive = std::weak_ptr<int>(alive_), name](CitySearch search) {
+        // A newer search answers for a superseded one.
+        if (alive.expired() || search.outcome != CitySearch::Outcome::notFound) return;
+        dialogs_.alert(L(u"Не знайдено «%@»", {name}),
+                       L(u"Спробуйте написати інакше, наприклад англійською, або перевірте інтернет."));
+        if (settings_.cityName().isEmpty()) settings_.setRealWeather(false);
+    });
 }
 
 void ShellActions::toggleLogin() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/SceneCommand.h"
 #include "shell/PauseReason.h"
 #include "shell/Scheduler.h"
 #include "shell/ShellServices.h"
@@ -26,6 +27,20 @@ public:
                  SmartPause& smart, ShellServices services, ShellDialogs& dialogs);
     ShellActions(const ShellActions&) = delete;
     ShellActions& operator=(const ShellActions&) = delete;
+
+    // The surprises, on the main display's scene.
+    void callSanta() { onMainScene(command::CallSanta{}); }
+    void fireworksNow() { onMainScene(command::FireworksNow{}); }
+    void callBirds() { onMainScene(command::CallBirds{}); }
+    // Runs `command` on the main display's scene: the primary display's overlay on the active
+    // workspace, else any on the active workspace, else the first. Paused snow is resumed first and
+    // the command follows its fade-in 0.6 s later; otherwise it runs on the next turn of the loop.
+    void onMainScene(SceneCommand command);
+    // Clears the settled snow of every scene.
+    void shovel();
+    // The guide's lessons on window `windowNumber`: every scene is asked; true when one laid a drift.
+    bool prefillLesson(int windowNumber);
+    void flurryLesson(int windowNumber);
 
     // Flips the smart pause setting and checks at once.
     void toggleSmart();

@@ -48,8 +48,14 @@ struct RecWeather final : WeatherService {
     std::optional<double> wind() const override { return std::nullopt; }
     bool snowOutside() const override { return true; }
     void start() override { log.push_back("weather.start"); }
-    void refresh() override {}
-    void setCity(const QString&, std::function<void(CitySearch)>) override {}
+    void refresh() override { ++refreshes; }
+    void setCity(const QString& name, std::function<void(CitySearch)> done) override {
+        searched.push_back(name);
+        done(answer);
+    }
+    int refreshes = 0;
+    QStringList searched;
+    CitySearch answer; // not found unless the test says otherwise
 };
 struct RecNews final : NewsService {
     Log& log;
