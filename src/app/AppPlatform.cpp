@@ -44,7 +44,7 @@ ShellPlatform x11Platform(Settings& settings, std::function<void()> quit) {
     return ShellPlatform{
         std::make_unique<QtScheduler>(),
         std::make_unique<X11OverlayFactory>(),
-        std::make_unique<TrayStatusItem>(quit),
+        std::make_unique<TrayStatusItem>(),
         std::make_unique<SmartPauseMonitor>(
             settings, SmartPauseSources{std::make_unique<SystemPower>(), std::make_unique<LogindInhibitors>(),
                                         std::make_unique<ProcProcessTable>()}),

@@ -23,7 +23,9 @@ AppDelegate::AppDelegate(Settings& settings, ShellServices services, ShellPlatfo
     , pause_(settings, overlays_, *platform_.scheduler, *platform_.smart, *platform_.status, services.ui)
     , launch_(settings, services, *platform_.scheduler, {platform_.uptime, platform_.bundleCreated})
     , actions_(settings, overlays_, pause_, *platform_.scheduler, *platform_.smart, services,
-               *platform_.dialogs) {}
+               *platform_.dialogs)
+    , menu_(StatusMenu::Wiring{settings, *platform_.smart, pause_, actions_, services.updater, services.ui,
+                               [this] { rebuildOverlays(); }, [this] { platform_.quit(); }}) {}
 
 AppDelegate::~AppDelegate() {
     if (sharedDelegate == this) sharedDelegate = nullptr;
@@ -44,6 +46,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     sharedDelegate = this;
     platform_.instance->onReopen = [this] { userOpened(); };
 
+    platform_.status->setMenu(menu_.builders());
     platform_.status->show();
     rebuildOverlays();
 

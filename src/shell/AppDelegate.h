@@ -15,6 +15,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/SmartPause.h"
 #include "shell/StatusItem.h"
+#include "shell/StatusMenu.h"
 
 #include <QStringList>
 #include <functional>
@@ -74,6 +75,7 @@ public:
     SmartPause& smart() { return *platform_.smart; }
     const ScreenSaverState& screenSaver() const { return saver_; }
     ShellActions& actions() { return actions_; }
+    StatusMenu& menu() { return menu_; }
 
 private:
     void mainTick();
@@ -91,6 +93,7 @@ private:
     PauseControl pause_;
     LaunchSequence launch_;
     ShellActions actions_;
+    StatusMenu menu_;
     ScreenSaverState saver_;
     std::unique_ptr<HotKey> hotKey_;
 };

@@ -137,6 +137,7 @@ struct RecStatus final : StatusItem {
     explicit RecStatus(Log& l)
         : log(l) {}
     void show() override { log.push_back("status.show"); }
+    void setMenu(Menu) override {}
     void setLook(bool g, const QString& t) override {
         greyed = g;
         tip = t;
@@ -216,6 +217,7 @@ struct Shell : Recorders {
     FakeScreenSaver* screenSaver;
     FakeShellDialogs* dialogs;
     std::function<void()> hotKeyHandler;
+    int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
     explicit Shell(int displays = 1) {
@@ -247,7 +249,7 @@ struct Shell : Recorders {
                             hotKeyHandler = std::move(h);
                             return std::make_unique<RecHotKey>();
                         },
-                        {},
+                        [this] { ++quits; },
                         [] { return 1000.0; },
                         {},
                         std::move(ss),
