@@ -30,7 +30,7 @@
 #include "wallpaper/fake/FakeThemeCatalogService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QWindow>
 #include <algorithm>
@@ -48,7 +48,7 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "shell-desktop-tests";
     static char* argv[] = {name, nullptr};
-    static const auto app = std::make_unique<QGuiApplication>(argc, argv);
+    static const auto app = std::make_unique<QApplication>(argc, argv);
 }
 
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const char* property) {
