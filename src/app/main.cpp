@@ -31,7 +31,8 @@ const char* usage =
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
-    "  VELTA_NO_WINDOW=1  open no main window at launch\n";
+    "  VELTA_NO_WINDOW=1  open no main window at launch\n"
+    "  VELTA_FAKE_PAUSE=video|call|battery  the smart pause hides the snow for that reason\n";
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)

@@ -24,7 +24,7 @@ TEST(DeveloperSwitches, PhaseTablePrintsEveryHalfHourFromFiveToHalfPastTen) {
         EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
 }
 
-TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
+TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderFailsSayingWhy) {
     ScratchHome home;
     const QString folder = home.path() + QStringLiteral("/art");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -32,11 +32,20 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
     for (const char* name : {"star", "lump", "snowball"})
         EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"))) << name;
 
-    EXPECT_EQ(
-        runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + home.path() + QStringLiteral("/missing")})
-            .status,
-        0);
-    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing")));
+    const QString missing = home.path() + QStringLiteral("/missing");
+    const ProgramRun failed = runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + missing});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.contains(missing)) << failed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A picture that cannot be written (a folder stands in its place): the others are still written.
+    const QString blocked = home.path() + QStringLiteral("/blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/star.png")));
+    const ProgramRun unwritable = runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + blocked});
+    EXPECT_TRUE(QFile::exists(blocked + QStringLiteral("/lump.png")));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_TRUE(unwritable.err.contains(QStringLiteral("could not be written")))
+        << unwritable.err.toStdString();
 }
 
 TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
@@ -64,7 +73,7 @@ TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
             ASSERT_TRUE(QDir().mkpath(store));
         }
         const ProgramRun run = runProgram(home, environment);
-        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.status, c.store ? 0 : 1) << c.name << ": a failed selection ends with status 1";
         EXPECT_EQ(run.out, QString::fromUtf8(c.printed)) << c.name << ": the first switch wins";
     }
     EXPECT_EQ(readFile(store + QStringLiteral(".flurrin-backup")), other)
