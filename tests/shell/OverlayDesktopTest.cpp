@@ -331,10 +331,12 @@ TEST_F(OverlayDesktopTest, HotKeyFollowsTheKeyboardMap) {
 // ends, and the newest change wins.
 // The shell with real overlays on the test desktop, other services faked.
 struct DesktopShell {
-    explicit DesktopShell(const test::ScratchHome& home, std::unique_ptr<ScreenSaverSource> screenSaver =
-                                                             std::make_unique<FakeScreenSaver>())
+    explicit DesktopShell(
+        const test::ScratchHome& home,
+        std::unique_ptr<ScreenSaverSource> screenSaver = std::make_unique<FakeScreenSaver>(),
+        qint64 layer = 0)
         : defaults(home.configHome() + QStringLiteral("/defaults.json"), 0) {
-        settings.setLayer(0);
+        settings.setLayer(layer);
         ShellPlatform p{std::make_unique<QtScheduler>(),
                         std::make_unique<X11OverlayFactory>(),
                         std::make_unique<FakeStatusItem>(),
@@ -412,6 +414,35 @@ TEST_F(OverlayDesktopTest, ScreenSaverSleepsTheSnowUntilTheUserIsBack) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("reset")}), 0);
     EXPECT_TRUE(waitUntil([&] { return !d.delegate->screenSaver().on() && !o.isPaused(); }))
         << "the snow comes back";
+}
+
+TEST_F(OverlayDesktopTest, WorkspaceSwitchesKeepOneOverlayPerWorkspace) {
+    const auto switchTo = [](int desktop) {
+        return QProcess::execute(QStringLiteral("wmctrl"),
+                                 {QStringLiteral("-s"), QString::number(desktop)}) == 0;
+    };
+    ASSERT_TRUE(switchTo(0));
+    DesktopShell d(home, std::make_unique<FakeScreenSaver>(), 4);
+    const auto desktops = [&] {
+        std::vector<std::uint32_t> out;
+        for (const auto& o : d.delegate->overlays().list())
+            out.push_back(static_cast<SnowOverlay&>(*o).desktop().value_or(99));
+        return out;
+    };
+    ASSERT_EQ(desktops(), (std::vector<std::uint32_t>{0}));
+
+    // The main timer gives a newly visited workspace its overlay; going back adds none.
+    ASSERT_TRUE(switchTo(1));
+    EXPECT_TRUE(waitUntil([&] {
+        return desktops() == std::vector<std::uint32_t>{0, 1};
+    })) << desktops().size();
+    ASSERT_TRUE(switchTo(0));
+    test::spinFor(1200);
+    EXPECT_EQ(desktops(), (std::vector<std::uint32_t>{0, 1}));
+    Overlay& first = *d.delegate->overlays().list().front();
+    EXPECT_TRUE(first.isOnActiveSpace());
+    EXPECT_TRUE(waitUntil([&] { return d.delegate->overlays().list().back()->isPaused(); }))
+        << "the overlay of the workspace left behind sleeps";
 }
 
 } // namespace
