@@ -43,14 +43,6 @@ using test::waitUntil;
 
 namespace {
 
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "shell-desktop-tests";
-    static char* argv[] = {name, nullptr};
-    static const auto app = std::make_unique<QApplication>(argc, argv);
-}
-
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const char* property) {
     auto r = xcb::reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, xcb::atom(c, property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
@@ -102,7 +94,7 @@ int whitePixels(xcb_connection_t* c, const QRect& area) {
 class OverlayDesktopTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ensureGuiApplication();
+        test::ensureWidgetApplication();
         if (auto sources = X11Desktop::open()) Desktop::install(std::move(*sources));
     }
     void SetUp() override {

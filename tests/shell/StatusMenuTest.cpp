@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "foundation/Log.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -18,12 +19,7 @@ class StatusMenuTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "shell-tests";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
+        test::ensureWidgetApplication();
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             GTEST_SKIP() << "needs a QApplication";
     }

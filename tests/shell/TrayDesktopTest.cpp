@@ -12,16 +12,8 @@ using test::waitUntil;
 
 namespace {
 
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "shell-desktop-tests";
-    static char* argv[] = {name, nullptr};
-    static const auto app = std::make_unique<QApplication>(argc, argv);
-}
-
 TEST(TrayDesktopTest, TheMenuOpensFromThePanelsTray) {
-    ensureApplication();
+    test::ensureWidgetApplication();
     ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
     QProcess panel;
     panel.start(QStringLiteral("tint2"), {});
