@@ -1,10 +1,10 @@
 #include "shell/TrayStatusItem.h"
 
+#include "platform/freedesktop/AsyncBus.h"
+
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,11 +45,8 @@ TrayStatusItem::TrayStatusItem()
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     m << QStringLiteral("org.kde.StatusNotifierWatcher");
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(m, 2000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<bool> reply = *w;
-        if (!reply.isError()) cardInMenu_ = !reply.value();
+    callAsync(bus, m, this, [this](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage) cardInMenu_ = !reply.arguments().value(0).toBool();
     });
 }
 

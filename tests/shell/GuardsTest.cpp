@@ -75,8 +75,7 @@ TEST_F(GuardsTest, ComingBackWithinTheSleepDelayCancelsTheSleep) {
     s.settings.setLayer(4);
     s.launch();
     FakeOverlay& o = s.overlay(0);
-    o.onActiveSpace = false;
-    o.visible = false;
+    o.leaveWorkspace();
     s.delegate->overlays().updateActivity(false);
     s.delegate->overlays().updateActivity(false);
     EXPECT_EQ(o.sleepNotices, 1) << "a pending sleep is not begun twice";

@@ -78,8 +78,7 @@ TEST_F(OverlaySetTest, PerWorkspaceOverlaysKeepTheFullerDuplicateAndAtMostTenPer
     for (int ws = 1; ws <= 12; ++ws) {
         for (const auto& o : s.delegate->overlays().list()) {
             auto& f = static_cast<FakeOverlay&>(*o);
-            f.onActiveSpace = false;
-            f.visible = false;
+            f.leaveWorkspace();
         }
         s.events->handlers.spaceChanged();
         EXPECT_LE(s.delegate->overlays().list().size(), 10u);
@@ -138,8 +137,7 @@ TEST_F(OverlaySetTest, OnlyOverlayWindowsOcclusionCounts) {
     s.settings.setLayer(4);
     s.launch();
     FakeOverlay& o = s.overlay(0);
-    o.onActiveSpace = false;
-    o.visible = false;
+    o.leaveWorkspace();
     s.events->handlers.occlusionChanged(9999);
     EXPECT_EQ(o.sleepNotices, 0) << "another window of ours: nothing happens";
     s.events->handlers.occlusionChanged(o.number);

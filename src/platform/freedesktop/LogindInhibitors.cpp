@@ -1,19 +1,13 @@
 #include "platform/freedesktop/LogindInhibitors.h"
 
+#include "platform/freedesktop/AsyncBus.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <algorithm>
 
 namespace flurrin {
-
-namespace {
-
-constexpr int callTimeoutMs = 2000;
-
-} // namespace
 
 void LogindInhibitors::refresh() {
     if (pending_ || missing_) return;
@@ -23,19 +17,16 @@ void LogindInhibitors::refresh() {
     const QDBusMessage m = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(m, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
+    callAsync(bus, m, this, [this](const QDBusMessage& reply) {
         pending_ = false;
-        const QDBusPendingReply<> reply = *w;
-        if (reply.isError()) {
-            if (reply.error().type() == QDBusError::ServiceUnknown) missing_ = true;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (serviceAbsent(reply)) missing_ = true;
             holders_.clear();
             return;
         }
         std::vector<std::int32_t> found;
         // a(ssssuu): what, who, why, mode, uid, pid.
-        const auto arg = reply.reply().arguments().value(0).value<QDBusArgument>();
+        const auto arg = reply.arguments().value(0).value<QDBusArgument>();
         arg.beginArray();
         while (!arg.atEnd()) {
             QString what, who, why, mode;

@@ -1,11 +1,11 @@
 #include "platform/freedesktop/SystemPower.h"
 
 #include "foundation/Log.h"
+#include "platform/freedesktop/AsyncBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,6 @@
 namespace flurrin {
 
 namespace {
-
-constexpr int callTimeoutMs = 2000;
 
 // UPower's device kinds and states.
 constexpr uint upowerBattery = 2;
@@ -33,12 +31,6 @@ std::optional<long long> readNumber(const QString& path) {
     bool ok = false;
     const long long v = readLine(path).toLongLong(&ok);
     return ok ? std::optional(v) : std::nullopt;
-}
-
-// A bus error that says the service is not there at all (as opposed to a slow or failed answer).
-bool serviceAbsent(const QDBusError& e) {
-    return e.type() == QDBusError::ServiceUnknown || e.type() == QDBusError::UnknownObject ||
-           e.type() == QDBusError::UnknownInterface;
 }
 
 } // namespace
@@ -93,21 +85,17 @@ void SystemPower::askUPower() {
         QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     m << QStringLiteral("org.freedesktop.UPower.Device");
-    auto* watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(m, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
+    callAsync(QDBusConnection::systemBus(), m, this, [this](const QDBusMessage& reply) {
         upowerPending_ = false;
-        const QDBusPendingReply<QVariantMap> reply = *w;
-        if (reply.isError()) {
-            if (serviceAbsent(reply.error())) {
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (serviceAbsent(reply)) {
                 dlog([] { return "power: no UPower on the system bus, reading sysfs"; });
                 upowerMissing_ = true;
                 batteries_ = readSysfs(sysfsRoot_);
             }
             return;
         }
-        const QVariantMap p = reply.value();
+        const QVariantMap p = qdbus_cast<QVariantMap>(reply.arguments().value(0));
         std::vector<Battery> found;
         if (p.value(QStringLiteral("Type")).toUInt() == upowerBattery &&
             p.value(QStringLiteral("IsPresent")).toBool()) {
@@ -131,18 +119,15 @@ void SystemPower::askProfile() {
         QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     m << QStringLiteral("net.hadess.PowerProfiles") << QStringLiteral("ActiveProfile");
-    auto* watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(m, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
+    callAsync(QDBusConnection::systemBus(), m, this, [this](const QDBusMessage& reply) {
         profilePending_ = false;
-        const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (reply.isError()) {
-            if (serviceAbsent(reply.error())) profileMissing_ = true;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (serviceAbsent(reply)) profileMissing_ = true;
             lowPower_ = false;
             return;
         }
-        lowPower_ = reply.value().variant().toString() == u"power-saver";
+        lowPower_ =
+            qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString() == u"power-saver";
     });
 }
 

@@ -44,6 +44,11 @@ public:
     void animateAlpha(double to, double seconds, FadeCurve curve) override {
         fade = Fade{to, seconds, curve};
     }
+    // The user went to another workspace, where this panel cannot be seen.
+    void leaveWorkspace() {
+        onActiveSpace = false;
+        visible = false;
+    }
     // The running fade reaches its end.
     void finishFade() {
         if (fade) currentAlpha = fade->to;
