@@ -1,17 +1,15 @@
 #pragma once
 
-#include "app/StandInLiveWallpaper.h"
+#include "app/AppWallpaper.h"
 #include "foundation/Settings.h"
 #include "services/LoginItem.h"
 #include "services/News.h"
 #include "services/RealWeather.h"
 #include "services/SaverInstall.h"
 #include "services/Support.h"
-#include "services/fake/FakeUpdaterService.h"
+#include "services/update/Updater.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
-#include "wallpaper/fake/FakeThemeCatalogService.h"
-#include "wallpaper/fake/FakeWallpaperAgentService.h"
 
 namespace flurrin {
 
@@ -20,18 +18,16 @@ namespace flurrin {
 struct AppServices {
     RealWeather& weather = RealWeather::shared();
     News news{Settings::shared()};
-    FakeUpdaterService updater;
+    Updater updater;
     SaverInstall saverInstall;
     LoginItem loginItem = LoginItem::standard();
     Support support{SupportDesk::desktop()};
-    StandInLiveWallpaper liveWallpaper;
-    FakeWallpaperAgentService wallpaperAgent;
-    FakeThemeCatalogService themes;
+    AppWallpaper wallpaper;
     FakeUserInterface ui;
 
     ShellServices shell() {
-        return {weather,        news,   updater, saverInstall, liveWallpaper,
-                wallpaperAgent, themes, ui,      loginItem,    support};
+        return {weather,          news, updater,   saverInstall, wallpaper.liveWallpaper, wallpaper.agent,
+                wallpaper.themes, ui,   loginItem, support};
     }
 };
 

@@ -5,11 +5,13 @@
 #include "foundation/WallTime.h"
 #include "scene/art/ArtExport.h"
 #include "services/SaverInstall.h"
+#include "wallpaper/village/VillageSnapshot.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace flurrin {
 
@@ -64,6 +66,19 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
             return failed(QStringLiteral("no folder %1 to write the art into").arg(folder));
         if (!exportArt(folder))
             return failed(QStringLiteral("some pictures could not be written into %1").arg(folder));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_SNAPSHOT")) {
+        // Without a display the village is painted offscreen at 1440 x 900.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QGuiApplication app(argc, argv);
+        const QScreen* screen =
+            QGuiApplication::platformName() == u"offscreen" ? nullptr : app.primaryScreen();
+        const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+        snapshotDay(qEnvironmentVariable("VELTA_SNAPSHOT"),
+                    screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
+                    static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
         return 0;
     }
     return std::nullopt;

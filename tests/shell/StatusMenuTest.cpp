@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "foundation/Log.h"
+#include "services/fake/FakeUpdaterService.h"
 #include "support/EventLoop.h"
 
 #include <QApplication>
@@ -23,15 +24,6 @@ protected:
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             GTEST_SKIP() << "needs a QApplication";
     }
-};
-
-struct Updater final : UpdaterService {
-    UpdaterState current = UpdaterState::idle;
-    int installs = 0;
-    void start() override {}
-    UpdaterState state() const override { return current; }
-    QString newest() const override { return QStringLiteral("2.1"); }
-    void install() override { ++installs; }
 };
 
 // The menu's item texts in order; "card" for the card, "-" for a separator.
@@ -155,7 +147,8 @@ TEST_F(StatusMenuTest, CardValuesPerState) {
 
 TEST_F(StatusMenuTest, CardButtonsCloseTheMenuAndAct) {
     Shell s;
-    Updater updater;
+    FakeUpdaterService updater;
+    updater.newestVersion = QStringLiteral("2.1");
     s.launch();
     int closes = 0;
     StatusMenu menu(
@@ -177,7 +170,7 @@ TEST_F(StatusMenuTest, CardButtonsCloseTheMenuAndAct) {
     EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("weather"))->isEnabled());
 
     // An update ready: a fourth row installs it and opens the main window.
-    updater.current = UpdaterState::available;
+    updater.currentState = UpdaterState::available;
     auto withUpdate = menu.builders().card([&] { ++closes; });
     QPushButton* update = withUpdate->findChild<QPushButton*>(QStringLiteral("update"));
     ASSERT_NE(update, nullptr);
