@@ -76,9 +76,12 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         const QScreen* screen =
             QGuiApplication::platformName() == u"offscreen" ? nullptr : app.primaryScreen();
         const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
-        snapshotDay(qEnvironmentVariable("VELTA_SNAPSHOT"),
-                    screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
-                    static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
+        const QString folder = qEnvironmentVariable("VELTA_SNAPSHOT");
+        if (!QFileInfo(folder).isDir())
+            return failed(QStringLiteral("no folder %1 to write the pictures into").arg(folder));
+        if (!snapshotDay(folder, screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
+                         static_cast<double>(now.date().startOfDay().toSecsSinceEpoch())))
+            return failed(QStringLiteral("some pictures could not be written into %1").arg(folder));
         return 0;
     }
     return std::nullopt;

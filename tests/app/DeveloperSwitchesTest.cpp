@@ -65,6 +65,11 @@ TEST(DeveloperSwitches, VillageSnapshotWritesSixPicturesOfTheDayHeadless) {
     const QImage night(folder + QStringLiteral("/wall-2230.png"));
     ASSERT_EQ(noon.size(), QSize(1440, 900));
     EXPECT_GT(qGray(noon.pixel(720, 50)), qGray(night.pixel(720, 50)) + 60);
+
+    const ProgramRun missing =
+        runProgram(home, {QStringLiteral("VELTA_SNAPSHOT=") + home.path() + QStringLiteral("/missing")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("/missing"))) << missing.err.toStdString();
 }
 
 TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
