@@ -1,6 +1,12 @@
 #include "app/AppServices.h"
+#include "platform/freedesktop/LogindInhibitors.h"
+#include "platform/freedesktop/ProcProcessTable.h"
+#include "platform/freedesktop/SystemPower.h"
+#include "platform/x11/X11ScreenSaver.h"
 #include "shell/DBusSingleInstance.h"
 #include "shell/QtScheduler.h"
+#include "shell/QtShellDialogs.h"
+#include "shell/SmartPauseMonitor.h"
 #include "shell/TrayStatusItem.h"
 #include "shell/x11/X11DesktopEvents.h"
 #include "shell/x11/X11HotKey.h"
@@ -34,17 +40,22 @@ double applicationFolderCreated() {
 
 } // namespace
 
-ShellPlatform x11Platform(std::function<void()> quit) {
-    return ShellPlatform{std::make_unique<QtScheduler>(),
-                         std::make_unique<X11OverlayFactory>(),
-                         std::make_unique<TrayStatusItem>(quit),
-                         std::make_unique<NoSmartPause>(),
-                         std::make_unique<DBusSingleInstance>(),
-                         std::make_unique<X11DesktopEvents>(),
-                         &X11HotKey::controlAltS,
-                         quit,
-                         &systemUptime,
-                         &applicationFolderCreated};
+ShellPlatform x11Platform(Settings& settings, std::function<void()> quit) {
+    return ShellPlatform{
+        std::make_unique<QtScheduler>(),
+        std::make_unique<X11OverlayFactory>(),
+        std::make_unique<TrayStatusItem>(),
+        std::make_unique<SmartPauseMonitor>(
+            settings, SmartPauseSources{std::make_unique<SystemPower>(), std::make_unique<LogindInhibitors>(),
+                                        std::make_unique<ProcProcessTable>()}),
+        std::make_unique<DBusSingleInstance>(),
+        std::make_unique<X11DesktopEvents>(),
+        &X11HotKey::controlAltS,
+        quit,
+        &systemUptime,
+        &applicationFolderCreated,
+        std::make_unique<X11ScreenSaver>(),
+        std::make_unique<QtShellDialogs>()};
 }
 
 } // namespace flurrin

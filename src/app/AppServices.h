@@ -26,12 +26,12 @@ struct AppServices {
     FakeUserInterface ui;
 
     ShellServices shell() {
-        return {weather,          news, updater, saverInstall, wallpaper.liveWallpaper, wallpaper.agent,
-                wallpaper.themes, ui};
+        return {weather,          news, updater,   saverInstall, wallpaper.liveWallpaper, wallpaper.agent,
+                wallpaper.themes, ui,   loginItem, support};
     }
 };
 
 // The shell's platform on the X11 display Qt is connected to; `quit` ends the event loop.
-ShellPlatform x11Platform(std::function<void()> quit);
+ShellPlatform x11Platform(Settings& settings, std::function<void()> quit);
 
 } // namespace flurrin

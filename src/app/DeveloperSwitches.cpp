@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -26,20 +27,30 @@ void printPhaseTable(QTextStream& out, double dayStart) {
     }
 }
 
-void exerciseSaverStore(QTextStream& out) {
+bool exerciseSaverStore(QTextStream& out) {
     SaverInstall saver;
     const auto word = [](bool value) { return value ? "true" : "false"; };
     out << "before selected: " << word(saver.isSelected()) << '\n';
-    out << "select: " << word(saver.select()) << '\n';
+    const bool selected = saver.select();
+    out << "select: " << word(selected) << '\n';
     out << "after selected: " << word(saver.isSelected()) << '\n';
+    return selected;
+}
+
+// A switch that could not do its work says why on standard error; the exit status is then 1.
+int failed(const QString& why) {
+    QTextStream(stderr) << "flurrin: " << why << '\n';
+    return 1;
 }
 
 std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) {
     if (qEnvironmentVariableIsSet("FLURRIN_WALLPAPER_STORE")) {
         // The carried screen saver is found beside the executable.
         const QCoreApplication app(argc, argv);
-        exerciseSaverStore(out);
-        return 0;
+        if (exerciseSaverStore(out)) return 0;
+        out.flush();
+        return failed(QStringLiteral("could not select the screen saver in %1")
+                          .arg(qEnvironmentVariable("FLURRIN_WALLPAPER_STORE")));
     }
     if (qEnvironmentVariableIsSet("VELTA_PHASES")) {
         const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
@@ -50,7 +61,11 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         // The art is drawn offscreen, so the export needs no display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         const QGuiApplication app(argc, argv);
-        exportArt(qEnvironmentVariable("VELTA_ART_EXPORT"));
+        const QString folder = qEnvironmentVariable("VELTA_ART_EXPORT");
+        if (!QFileInfo(folder).isDir())
+            return failed(QStringLiteral("no folder %1 to write the art into").arg(folder));
+        if (!exportArt(folder))
+            return failed(QStringLiteral("some pictures could not be written into %1").arg(folder));
         return 0;
     }
     if (qEnvironmentVariableIsSet("VELTA_SNAPSHOT")) {
@@ -61,9 +76,12 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         const QScreen* screen =
             QGuiApplication::platformName() == u"offscreen" ? nullptr : app.primaryScreen();
         const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
-        snapshotDay(qEnvironmentVariable("VELTA_SNAPSHOT"),
-                    screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
-                    static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
+        const QString folder = qEnvironmentVariable("VELTA_SNAPSHOT");
+        if (!QFileInfo(folder).isDir())
+            return failed(QStringLiteral("no folder %1 to write the pictures into").arg(folder));
+        if (!snapshotDay(folder, screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
+                         static_cast<double>(now.date().startOfDay().toSecsSinceEpoch())))
+            return failed(QStringLiteral("some pictures could not be written into %1").arg(folder));
         return 0;
     }
     return std::nullopt;

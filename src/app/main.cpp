@@ -36,6 +36,7 @@ const char* usage =
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
     "  VELTA_NO_WINDOW=1  open no main window at launch\n"
+    "  VELTA_FAKE_PAUSE=video|call|battery  the smart pause hides the snow for that reason\n"
     "  VELTA_TICK_FORCE=1  let --wallpaper-tick run beside the running application\n"
     "  VELTA_TIDY_DELAY=S, VELTA_TIDY_AGE=S  seconds before tidying old desktop pictures (120) and\n"
     "                    the age below which a picture is never deleted (900)\n";
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     AppServices services;
     Settings::shared().connectLiveWeather(&services.weather);
     Settings::shared().connectPictureCatalog(&services.wallpaper.liveWallpaper);
-    AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
+    AppDelegate delegate(Settings::shared(), services.shell(),
+                         x11Platform(Settings::shared(), [] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
     const int status = app.exec();
     // Writes still waiting in a burst reach the file before the process goes.

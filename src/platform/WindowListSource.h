@@ -55,6 +55,10 @@ public:
     // The ids in _NET_CLIENT_LIST, read once per call; none when the list cannot be read.
     virtual std::optional<std::vector<std::uint32_t>> clientIds() = 0;
 
+    // The window that has the focus (_NET_ACTIVE_WINDOW), read once per call; none when no window has
+    // it or the window manager does not say.
+    virtual std::optional<std::uint32_t> activeWindow() = 0;
+
     // Blocking round trips made to the server so far (benchmarks and tests count them).
     virtual std::uint64_t roundTrips() const = 0;
 };

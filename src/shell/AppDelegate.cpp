@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "shell/UserInterface.h"
 #include "wallpaper/LiveWallpaperService.h"
@@ -20,7 +21,11 @@ AppDelegate::AppDelegate(Settings& settings, ShellServices services, ShellPlatfo
     , platform_(std::move(platform))
     , overlays_(settings, *platform_.overlays, *platform_.scheduler, [this] { rebuildOverlays(); })
     , pause_(settings, overlays_, *platform_.scheduler, *platform_.smart, *platform_.status, services.ui)
-    , launch_(settings, services, *platform_.scheduler, {platform_.uptime, platform_.bundleCreated}) {}
+    , launch_(settings, services, *platform_.scheduler, {platform_.uptime, platform_.bundleCreated})
+    , actions_(settings, overlays_, pause_, *platform_.scheduler, *platform_.smart, services,
+               *platform_.dialogs)
+    , menu_(StatusMenu::Wiring{settings, *platform_.smart, pause_, actions_, services.updater, services.ui,
+                               [this] { rebuildOverlays(); }, [this] { platform_.quit(); }}) {}
 
 AppDelegate::~AppDelegate() {
     if (sharedDelegate == this) sharedDelegate = nullptr;
@@ -41,6 +46,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     sharedDelegate = this;
     platform_.instance->onReopen = [this] { userOpened(); };
 
+    platform_.status->setMenu(menu_.builders());
     platform_.status->show();
     rebuildOverlays();
 
@@ -54,11 +60,13 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         },
     });
 
+    platform_.screenSaver->start({[this] { saverStarted(); }, [this] { saverStopped(); }});
+
     hotKey_ = platform_.makeHotKey([this] { pause_.toggle(); });
     platform_.scheduler->every(mainTimerSeconds, [this] { mainTick(); });
 
     platform_.smart->onChange = [this](std::optional<PauseReason>) { pause_.apply(); };
-    platform_.smart->start();
+    platform_.smart->start(*platform_.scheduler);
 
     launch_.run(arguments);
 }
@@ -76,6 +84,7 @@ void AppDelegate::rebuildOverlays() {
 }
 
 void AppDelegate::mainTick() {
+    checkSaverGone();
     if (overlays_.perWorkspace()) overlays_.ensureSpaceOverlays(pause_.hidden());
     updateActivity();
 }
@@ -98,6 +107,26 @@ void AppDelegate::occlusionChanged(std::uint32_t windowNumber) {
 
 void AppDelegate::updateActivity() {
     overlays_.updateActivity(pause_.hidden());
+}
+
+void AppDelegate::saverStarted() {
+    if (!saver_.start(clock().media())) return;
+    overlays_.setScreenSaverOn(true);
+    dlog([] { return "screen saver started: desktop snow stops"; });
+    updateActivity();
+}
+
+void AppDelegate::saverStopped() {
+    if (!saver_.stop()) return;
+    overlays_.setScreenSaverOn(false);
+    dlog([] { return "screen saver stopped: desktop snow goes on"; });
+    updateActivity();
+}
+
+void AppDelegate::checkSaverGone() {
+    if (!saver_.on() || !saver_.userCameBack(clock().media(), platform_.screenSaver->idleSeconds())) return;
+    dlog([] { return "screen saver: input since it began — taken as stopped"; });
+    saverStopped();
 }
 
 } // namespace flurrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScreenSaverSource.h"
 #include "shell/DesktopEvents.h"
 #include "shell/HotKey.h"
 #include "shell/LaunchSequence.h"
@@ -7,10 +8,14 @@
 #include "shell/OverlaySet.h"
 #include "shell/PauseControl.h"
 #include "shell/Scheduler.h"
+#include "shell/ScreenSaverState.h"
+#include "shell/ShellActions.h"
+#include "shell/ShellDialogs.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/SmartPause.h"
 #include "shell/StatusItem.h"
+#include "shell/StatusMenu.h"
 
 #include <QStringList>
 #include <functional>
@@ -35,6 +40,8 @@ struct ShellPlatform {
     std::function<double()> uptime;
     // Creation time of the application's folder (seconds since 1970), 0 when unknown.
     std::function<double()> bundleCreated;
+    std::unique_ptr<ScreenSaverSource> screenSaver;
+    std::unique_ptr<ShellDialogs> dialogs;
 };
 
 // The application's spine: it owns the platform pieces and wires the shell's parts — the overlays
@@ -66,18 +73,28 @@ public:
     OverlaySet& overlays() { return overlays_; }
     PauseControl& pause() { return pause_; }
     SmartPause& smart() { return *platform_.smart; }
+    const ScreenSaverState& screenSaver() const { return saver_; }
+    ShellActions& actions() { return actions_; }
+    StatusMenu& menu() { return menu_; }
 
 private:
     void mainTick();
     void spaceChanged();
     void occlusionChanged(std::uint32_t windowNumber);
     void updateActivity();
+    void saverStarted();
+    void saverStopped();
+    // A stop report of the screen saver may go missing: input since it started ends it too.
+    void checkSaverGone();
 
     ShellServices services_;
     ShellPlatform platform_;
     OverlaySet overlays_;
     PauseControl pause_;
     LaunchSequence launch_;
+    ShellActions actions_;
+    StatusMenu menu_;
+    ScreenSaverState saver_;
     std::unique_ptr<HotKey> hotKey_;
 };
 

@@ -38,8 +38,9 @@ public:
 
     // The scene.
     virtual QRectF screenFrame() const = 0;
-    // Passes a command to the scene.
-    virtual void send(const OverlayCommand& command) = 0;
+    // Passes a command to the scene; false when the scene could not carry it out (a lesson for a
+    // window it holds no drift for).
+    virtual bool send(const OverlayCommand& command) = 0;
     // How much the scene holds (settled snow, balls); the fuller of two duplicates is kept.
     virtual double contentScore() const = 0;
 

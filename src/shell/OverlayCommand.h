@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/SceneCommand.h"
+
 #include <QRectF>
 #include <variant>
 
@@ -26,8 +28,9 @@ struct Asleep {
 struct CheckSpace {};
 } // namespace overlay_command
 
+// The overlay's own commands, and the scene's (the surprises, the shovel, the guide's lessons) passed on.
 using OverlayCommand =
     std::variant<overlay_command::GarlandOnly, overlay_command::VisibleFrame, overlay_command::WillSleep,
-                 overlay_command::Asleep, overlay_command::CheckSpace>;
+                 overlay_command::Asleep, overlay_command::CheckSpace, SceneCommand>;
 
 } // namespace flurrin

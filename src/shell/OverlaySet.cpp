@@ -142,6 +142,8 @@ void OverlaySet::updateActivity(bool hidden) {
     for (auto& o : overlays_) {
         if (hidden) {
             setViewPaused(*o, true);
+        } else if (saverOn_) {
+            sleepGently(o);
         } else if (o->isOnActiveSpace() || o->isVisible()) {
             o->sleepPending = false;
             o->send(overlay_command::Asleep{false});
@@ -150,19 +152,21 @@ void OverlaySet::updateActivity(bool hidden) {
             sleepGently(o);
         }
     }
-    animating_ = !hidden && std::any_of(overlays_.begin(), overlays_.end(),
-                                        [](const std::shared_ptr<Overlay>& o) { return !o->isPaused(); });
+    animating_ = !hidden && !saverOn_ &&
+                 std::any_of(overlays_.begin(), overlays_.end(),
+                             [](const std::shared_ptr<Overlay>& o) { return !o->isPaused(); });
 }
 
 void OverlaySet::sleepGently(const std::shared_ptr<Overlay>& o) {
     if (o->isPaused() || o->sleepPending) return;
     o->sleepPending = true;
     o->send(overlay_command::WillSleep{});
-    scheduler_.after(sleepDelay, [weak = std::weak_ptr<Overlay>(o)] {
+    scheduler_.after(sleepDelay, [this, weak = std::weak_ptr<Overlay>(o)] {
         const std::shared_ptr<Overlay> overlay = weak.lock();
         if (!overlay || !overlay->sleepPending) return;
         overlay->sleepPending = false;
-        if (!overlay->isOnActiveSpace() && !overlay->isVisible() && !overlay->isPaused()) {
+        const bool unseen = saverOn_ || (!overlay->isOnActiveSpace() && !overlay->isVisible());
+        if (unseen && !overlay->isPaused()) {
             overlay->setPaused(true);
             dlog([&] { return QStringLiteral("activity #%1 asleep").arg(overlay->windowNumber()); });
         }

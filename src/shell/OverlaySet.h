@@ -49,11 +49,14 @@ public:
     void send(const OverlayCommand& command);
     void closeAll();
 
-    // Which views run: none while `hidden`; those that can be seen; the others go to sleep gently
-    // (the scene is told, the view stops a moment later).
+    // Which views run: none while `hidden`; while the screen saver runs every view goes to sleep
+    // gently (the scene is told, the view stops a moment later); else those that can be seen run and
+    // the others sleep gently.
     void updateActivity(bool hidden);
-    // Some view animates while the snow shows (no process-activity facility on Linux; kept for the
-    // decision and its tests).
+    // The system's screen saver covers the desktop; the next updateActivity() acts on it.
+    void setScreenSaverOn(bool on) { saverOn_ = on; }
+    // Some view animates while the snow shows and no screen saver runs (no process-activity facility
+    // on Linux; kept for the decision and its tests).
     bool holdsActivity() const { return animating_; }
     // Pauses or runs one view, logging the change.
     void setViewPaused(Overlay& o, bool paused);
@@ -75,6 +78,7 @@ private:
     QString screenKey_;
     std::optional<Scheduler::Id> pendingRebuild_;
     bool animating_ = false;
+    bool saverOn_ = false;
 };
 
 } // namespace flurrin

@@ -3,8 +3,10 @@
 namespace flurrin {
 
 class LiveWallpaperService;
+class LoginItemService;
 class NewsService;
 class SaverInstallService;
+class SupportService;
 class ThemeCatalogService;
 class UpdaterService;
 class UserInterface;
@@ -22,6 +24,8 @@ struct ShellServices {
     WallpaperAgentService& wallpaperAgent;
     ThemeCatalogService& themes;
     UserInterface& ui;
+    LoginItemService& loginItem;
+    SupportService& support;
 };
 
 } // namespace flurrin

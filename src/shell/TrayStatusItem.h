@@ -4,31 +4,44 @@
 
 #include <QIcon>
 #include <QMenu>
+#include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
 
 namespace flurrin {
 
-// The status item as a system-tray icon. Until the status menu is built, its menu holds only the
-// item that ends the program.
-class TrayStatusItem final : public StatusItem {
+// The status item as a system-tray icon whose menu is filled each time it opens. Where the tray
+// exports menus over D-Bus (StatusNotifierItem hosts), which cannot carry widgets, the card opens as
+// a popup on a click of the icon instead.
+class TrayStatusItem final : public QObject, public StatusItem {
+    Q_OBJECT
 public:
-    explicit TrayStatusItem(std::function<void()> quit);
+    TrayStatusItem();
     ~TrayStatusItem() override;
 
     void show() override;
     void setLook(bool greyed, const QString& toolTip) override;
+    void setMenu(Menu menu) override;
 
     const QSystemTrayIcon& icon() const { return tray_; }
+    QMenu& menu() { return *menu_; }
 
-    // The snowflake drawn at `size` pixels, white, or grey and faint for the greyed look.
+    // The snowflake drawn at `size` pixels: white with a dark rim, so it shows on light and dark
+    // panels, or grey and faint for the greyed look.
     static QPixmap snowflake(int size, bool greyed);
 
 private:
+    void showCardPopup();
+
     QSystemTrayIcon tray_;
     std::unique_ptr<QMenu> menu_;
+    Menu builders_;
     QIcon normal_;
     QIcon greyed_;
+    // False while the tray is a StatusNotifierItem host.
+    bool cardInMenu_ = true;
+    QPointer<QWidget> popup_;
 };
 
 } // namespace flurrin

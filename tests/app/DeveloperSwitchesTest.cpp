@@ -27,7 +27,7 @@ TEST(DeveloperSwitches, PhaseTablePrintsEveryHalfHourFromFiveToHalfPastTen) {
         EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
 }
 
-TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
+TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderFailsSayingWhy) {
     ScratchHome home;
     const QString folder = home.path() + QStringLiteral("/art");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -35,11 +35,20 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
     for (const char* name : {"star", "lump", "snowball"})
         EXPECT_TRUE(QFile::exists(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"))) << name;
 
-    EXPECT_EQ(
-        runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + home.path() + QStringLiteral("/missing")})
-            .status,
-        0);
-    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing")));
+    const QString missing = home.path() + QStringLiteral("/missing");
+    const ProgramRun failed = runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + missing});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.contains(missing)) << failed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A picture that cannot be written (a folder stands in its place): the others are still written.
+    const QString blocked = home.path() + QStringLiteral("/blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/star.png")));
+    const ProgramRun unwritable = runProgram(home, {QStringLiteral("VELTA_ART_EXPORT=") + blocked});
+    EXPECT_TRUE(QFile::exists(blocked + QStringLiteral("/lump.png")));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_TRUE(unwritable.err.contains(QStringLiteral("could not be written")))
+        << unwritable.err.toStdString();
 }
 
 TEST(DeveloperSwitches, VillageSnapshotWritesSixPicturesOfTheDayHeadless) {
@@ -56,6 +65,11 @@ TEST(DeveloperSwitches, VillageSnapshotWritesSixPicturesOfTheDayHeadless) {
     const QImage night(folder + QStringLiteral("/wall-2230.png"));
     ASSERT_EQ(noon.size(), QSize(1440, 900));
     EXPECT_GT(qGray(noon.pixel(720, 50)), qGray(night.pixel(720, 50)) + 60);
+
+    const ProgramRun missing =
+        runProgram(home, {QStringLiteral("VELTA_SNAPSHOT=") + home.path() + QStringLiteral("/missing")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("/missing"))) << missing.err.toStdString();
 }
 
 TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
@@ -83,7 +97,7 @@ TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
             ASSERT_TRUE(QDir().mkpath(store));
         }
         const ProgramRun run = runProgram(home, environment);
-        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.status, c.store ? 0 : 1) << c.name << ": a failed selection ends with status 1";
         EXPECT_EQ(run.out, QString::fromUtf8(c.printed)) << c.name << ": the first switch wins";
     }
     EXPECT_EQ(readFile(store + QStringLiteral(".flurrin-backup")), other)

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "platform/fake/FakeScreenSaver.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,9 +37,12 @@ struct Launch : Recorders {
                         },
                         [this] { quit = true; },
                         [this] { return uptime; },
-                        [this] { return bundleCreated; }};
+                        [this] { return bundleCreated; },
+                        std::make_unique<FakeScreenSaver>(),
+                        std::make_unique<FakeShellDialogs>()};
         delegate = std::make_unique<AppDelegate>(
-            settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
+            settings,
+            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
             std::move(p));
     }
     void run(const QStringList& args = {}) { delegate->applicationDidFinishLaunching(args); }

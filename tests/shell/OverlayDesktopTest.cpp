@@ -2,16 +2,21 @@
 #include "desktop/Screens.h"
 #include "foundation/Defaults.h"
 #include "foundation/Settings.h"
+#include "platform/fake/FakeScreenSaver.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11ScreenSaver.h"
 #include "scene/SnowScene.h"
 #include "scene/SnowSceneAccess.h"
+#include "services/fake/FakeLoginItemService.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
+#include "services/fake/FakeSupportService.h"
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
 #include "shell/QtScheduler.h"
 #include "shell/fake/FakeDesktopEvents.h"
+#include "shell/fake/FakeShellDialogs.h"
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
@@ -26,7 +31,7 @@
 #include "wallpaper/fake/FakeThemeCatalogService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QWindow>
 #include <algorithm>
@@ -38,14 +43,6 @@ using namespace flurrin;
 using test::waitUntil;
 
 namespace {
-
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "shell-desktop-tests";
-    static char* argv[] = {name, nullptr};
-    static const auto app = std::make_unique<QGuiApplication>(argc, argv);
-}
 
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const char* property) {
     auto r = xcb::reply(xcb_get_property_reply(
@@ -98,7 +95,7 @@ int whitePixels(xcb_connection_t* c, const QRect& area) {
 class OverlayDesktopTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ensureGuiApplication();
+        test::ensureWidgetApplication();
         if (auto sources = X11Desktop::open()) Desktop::install(std::move(*sources));
     }
     void SetUp() override {
@@ -325,10 +322,34 @@ TEST_F(OverlayDesktopTest, HotKeyFollowsTheKeyboardMap) {
 
 // The whole shell over the real X11 overlays with stand-in services: the pause fades reach their
 // ends, and the newest change wins.
-TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
-    Defaults defaults(home.configHome() + QStringLiteral("/defaults.json"), 0);
-    Settings settings(defaults);
-    settings.setLayer(0);
+// The shell with real overlays on the test desktop, other services faked.
+struct DesktopShell {
+    explicit DesktopShell(
+        const test::ScratchHome& home,
+        std::unique_ptr<ScreenSaverSource> screenSaver = std::make_unique<FakeScreenSaver>(),
+        qint64 layer = 0)
+        : defaults(home.configHome() + QStringLiteral("/defaults.json"), 0) {
+        settings.setLayer(layer);
+        ShellPlatform p{std::make_unique<QtScheduler>(),
+                        std::make_unique<X11OverlayFactory>(),
+                        std::make_unique<FakeStatusItem>(),
+                        std::make_unique<FakeSmartPause>(),
+                        std::make_unique<FakeSingleInstance>(),
+                        std::make_unique<FakeDesktopEvents>(),
+                        [](std::function<void()>) { return std::unique_ptr<HotKey>(); },
+                        [] {},
+                        [] { return 1000.0; },
+                        [] { return 0.0; },
+                        std::move(screenSaver),
+                        std::make_unique<FakeShellDialogs>()};
+        delegate = std::make_unique<AppDelegate>(
+            settings,
+            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
+            std::move(p));
+        delegate->applicationDidFinishLaunching({});
+    }
+    Defaults defaults;
+    Settings settings{defaults};
     FakeWeatherService weather;
     FakeNewsService news;
     FakeUpdaterService updater;
@@ -337,18 +358,15 @@ TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
     FakeWallpaperAgentService agent;
     FakeThemeCatalogService themes;
     FakeUserInterface ui;
-    ShellPlatform p{std::make_unique<QtScheduler>(),
-                    std::make_unique<X11OverlayFactory>(),
-                    std::make_unique<FakeStatusItem>(),
-                    std::make_unique<FakeSmartPause>(),
-                    std::make_unique<FakeSingleInstance>(),
-                    std::make_unique<FakeDesktopEvents>(),
-                    [](std::function<void()>) { return std::unique_ptr<HotKey>(); },
-                    [] {},
-                    [] { return 1000.0; },
-                    [] { return 0.0; }};
-    AppDelegate shell(settings, {weather, news, updater, saver, wallpaper, agent, themes, ui}, std::move(p));
-    shell.applicationDidFinishLaunching({});
+    FakeLoginItemService loginItem;
+    FakeSupportService support;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
+    DesktopShell d(home);
+    AppDelegate& shell = *d.delegate;
+    Settings& settings = d.settings;
     ASSERT_EQ(shell.overlays().list().size(), 1u) << "the test desktop runs a compositing manager";
     Overlay& o = *shell.overlays().list().front();
     const xcb_window_t w = o.windowNumber();
@@ -455,6 +473,51 @@ TEST_F(OverlayDesktopTest, PlayingWithTheSnowOnAWindow) {
     EXPECT_TRUE(heap->lump);
     EXPECT_TRUE(waitUntil([&] { return !scene.pointer().held(); })) << "releasing the key lets go";
     o.close();
+}
+
+TEST_F(OverlayDesktopTest, ScreenSaverSleepsTheSnowUntilTheUserIsBack) {
+    DesktopShell d(home, std::make_unique<X11ScreenSaver>());
+    ASSERT_EQ(d.delegate->overlays().list().size(), 1u);
+    Overlay& o = *d.delegate->overlays().list().front();
+    ASSERT_TRUE(waitUntil([&] { return o.isVisible() && !o.isPaused(); }));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("activate")}),
+              0);
+    EXPECT_TRUE(waitUntil([&] { return d.delegate->screenSaver().on() && o.isPaused(); }))
+        << "the server's screen saver stops the snow";
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("reset")}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !d.delegate->screenSaver().on() && !o.isPaused(); }))
+        << "the snow comes back";
+}
+
+TEST_F(OverlayDesktopTest, WorkspaceSwitchesKeepOneOverlayPerWorkspace) {
+    const auto switchTo = [](int desktop) {
+        return QProcess::execute(QStringLiteral("wmctrl"),
+                                 {QStringLiteral("-s"), QString::number(desktop)}) == 0;
+    };
+    ASSERT_TRUE(switchTo(0));
+    DesktopShell d(home, std::make_unique<FakeScreenSaver>(), 4);
+    const auto desktops = [&] {
+        std::vector<std::uint32_t> out;
+        for (const auto& o : d.delegate->overlays().list())
+            out.push_back(static_cast<SnowOverlay&>(*o).desktop().value_or(99));
+        return out;
+    };
+    ASSERT_EQ(desktops(), (std::vector<std::uint32_t>{0}));
+
+    // The main timer gives a newly visited workspace its overlay; going back adds none.
+    ASSERT_TRUE(switchTo(1));
+    EXPECT_TRUE(waitUntil([&] {
+        return desktops() == std::vector<std::uint32_t>{0, 1};
+    })) << desktops().size();
+    ASSERT_TRUE(switchTo(0));
+    test::spinFor(1200);
+    EXPECT_EQ(desktops(), (std::vector<std::uint32_t>{0, 1}));
+    Overlay& first = *d.delegate->overlays().list().front();
+    EXPECT_TRUE(first.isOnActiveSpace());
+    EXPECT_TRUE(waitUntil([&] { return d.delegate->overlays().list().back()->isPaused(); }))
+        << "the overlay of the workspace left behind sleeps";
 }
 
 } // namespace

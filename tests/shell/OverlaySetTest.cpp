@@ -78,8 +78,7 @@ TEST_F(OverlaySetTest, PerWorkspaceOverlaysKeepTheFullerDuplicateAndAtMostTenPer
     for (int ws = 1; ws <= 12; ++ws) {
         for (const auto& o : s.delegate->overlays().list()) {
             auto& f = static_cast<FakeOverlay&>(*o);
-            f.onActiveSpace = false;
-            f.visible = false;
+            f.leaveWorkspace();
         }
         s.events->handlers.spaceChanged();
         EXPECT_LE(s.delegate->overlays().list().size(), 10u);
@@ -99,6 +98,50 @@ TEST_F(OverlaySetTest, PerWorkspaceOverlaysKeepTheFullerDuplicateAndAtMostTenPer
     s.delegate->overlays().ensureSpaceOverlays(false);
     EXPECT_TRUE(a.closed);
     EXPECT_FALSE(b.closed);
+}
+
+TEST_F(OverlaySetTest, ADisplayThatComesAndGoesWithinTheDelayStillRebuilds) {
+    Shell s;
+    s.launch();
+    const ScreenLayout before = s.desktop.screens->current;
+    s.desktop.screens->addMonitor(QStringLiteral("HDMI-1"), QRect(1440, 0, 800, 600), false);
+    s.events->handlers.screensChanged();
+    s.scheduler->advance(0.3);
+    // Back as it was: same key as the last rebuild, so this notice only updates visible frames.
+    s.desktop.screens->current = before;
+    s.events->handlers.screensChanged();
+    s.scheduler->advance(0.3);
+    EXPECT_EQ(s.factory->made.size(), 2u) << "the rebuild of the first notice still ran";
+    EXPECT_TRUE(s.factory->made[0]->closed);
+    EXPECT_EQ(s.delegate->overlays().list().size(), 1u);
+}
+
+TEST_F(OverlaySetTest, NewWorkspaceOverlayWaitsHiddenWhilePaused) {
+    Shell s;
+    s.settings.setLayer(4);
+    s.settings.setPaused(true);
+    s.launch();
+    s.overlay(0).onActiveSpace = false;
+    s.events->handlers.spaceChanged();
+    ASSERT_EQ(s.delegate->overlays().list().size(), 2u);
+    FakeOverlay& fresh = s.overlay(1);
+    EXPECT_EQ(fresh.alpha(), 0);
+    EXPECT_FALSE(fresh.fade.has_value());
+    s.delegate->togglePause();
+    ASSERT_TRUE(fresh.fade.has_value());
+    EXPECT_EQ(fresh.fade->to, 1) << "it shows when the snow is resumed";
+}
+
+TEST_F(OverlaySetTest, OnlyOverlayWindowsOcclusionCounts) {
+    Shell s;
+    s.settings.setLayer(4);
+    s.launch();
+    FakeOverlay& o = s.overlay(0);
+    o.leaveWorkspace();
+    s.events->handlers.occlusionChanged(9999);
+    EXPECT_EQ(o.sleepNotices, 0) << "another window of ours: nothing happens";
+    s.events->handlers.occlusionChanged(o.number);
+    EXPECT_EQ(o.sleepNotices, 1);
 }
 
 } // namespace

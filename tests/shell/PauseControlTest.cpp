@@ -149,8 +149,7 @@ TEST_F(PauseControlTest, OffSpaceOverlaysPauseAtOnceAndComeBackOpaque) {
     s.launch();
     FakeOverlay& here = s.overlay(0);
     // The user goes to another workspace: a new overlay there.
-    here.onActiveSpace = false;
-    here.visible = false;
+    here.leaveWorkspace();
     s.events->handlers.spaceChanged();
     ASSERT_EQ(s.delegate->overlays().list().size(), 2u);
     FakeOverlay& there = s.overlay(1);

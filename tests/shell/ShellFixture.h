@@ -8,16 +8,20 @@
 #include "foundation/NotificationBus.h"
 #include "foundation/Settings.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeScreenSaver.h"
 #include "scene/SnowQuiet.h"
 #include "services/NewsService.h"
 #include "services/SaverInstallService.h"
 #include "services/UpdaterService.h"
 #include "services/WeatherService.h"
+#include "services/fake/FakeLoginItemService.h"
+#include "services/fake/FakeSupportService.h"
 #include "shell/AppDelegate.h"
 #include "shell/UserInterface.h"
 #include "shell/fake/FakeDesktopEvents.h"
 #include "shell/fake/FakeOverlayFactory.h"
 #include "shell/fake/FakeScheduler.h"
+#include "shell/fake/FakeShellDialogs.h"
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
@@ -44,8 +48,14 @@ struct RecWeather final : WeatherService {
     std::optional<double> wind() const override { return std::nullopt; }
     bool snowOutside() const override { return true; }
     void start() override { log.push_back("weather.start"); }
-    void refresh() override {}
-    void setCity(const QString&, std::function<void(CitySearch)>) override {}
+    void refresh() override { ++refreshes; }
+    void setCity(const QString& name, std::function<void(CitySearch)> done) override {
+        searched.push_back(name);
+        done(answer);
+    }
+    int refreshes = 0;
+    QStringList searched;
+    CitySearch answer; // not found unless the test says otherwise
 };
 struct RecNews final : NewsService {
     Log& log;
@@ -132,6 +142,7 @@ struct RecStatus final : StatusItem {
     explicit RecStatus(Log& l)
         : log(l) {}
     void show() override { log.push_back("status.show"); }
+    void setMenu(Menu) override {}
     void setLook(bool g, const QString& t) override {
         greyed = g;
         tip = t;
@@ -152,9 +163,10 @@ struct RecSmart final : SmartPause {
     Log& log;
     explicit RecSmart(Log& l)
         : log(l) {}
-    void start() override { log.push_back(onChange ? "smart.start(onChange)" : "smart.start"); }
+    void start(Scheduler&) override { log.push_back(onChange ? "smart.start(onChange)" : "smart.start"); }
     void check() override {}
     std::optional<PauseReason> reason() const override { return std::nullopt; }
+    void showAnyway() override {}
 };
 struct RecInstance final : SingleInstance {
     Log& log;
@@ -195,6 +207,8 @@ struct Recorders {
     RecAgent agent{log};
     RecThemes themes{log};
     RecUi ui{log};
+    FakeLoginItemService loginItem;
+    FakeSupportService support;
 };
 
 // The shell on scripted fakes: one display (or two), layer mode 0.
@@ -205,7 +219,10 @@ struct Shell : Recorders {
     FakeStatusItem* status;
     FakeSmartPause* smart;
     FakeDesktopEvents* events;
+    FakeScreenSaver* screenSaver;
+    FakeShellDialogs* dialogs;
     std::function<void()> hotKeyHandler;
+    int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
     explicit Shell(int displays = 1) {
@@ -218,6 +235,10 @@ struct Shell : Recorders {
         auto st = std::make_unique<FakeStatusItem>();
         auto sm = std::make_unique<FakeSmartPause>();
         auto ev = std::make_unique<FakeDesktopEvents>();
+        auto ss = std::make_unique<FakeScreenSaver>();
+        screenSaver = ss.get();
+        auto dl = std::make_unique<FakeShellDialogs>();
+        dialogs = dl.get();
         scheduler = sched.get();
         factory = fac.get();
         status = st.get();
@@ -233,11 +254,14 @@ struct Shell : Recorders {
                             hotKeyHandler = std::move(h);
                             return std::make_unique<RecHotKey>();
                         },
-                        {},
+                        [this] { ++quits; },
                         [] { return 1000.0; },
-                        {}};
+                        {},
+                        std::move(ss),
+                        std::move(dl)};
         delegate = std::make_unique<AppDelegate>(
-            settings, ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui},
+            settings,
+            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
             std::move(p));
     }
     void launch() {

@@ -10,12 +10,14 @@ class FakeWindowList final : public WindowListSource {
 public:
     std::vector<ClientWindow> clients;
     std::vector<ClientWindow> unmanaged;
-    bool failing = false; // the list cannot be read
-    int calls = 0;        // windows() calls so far
-    int idReads = 0;      // clientIds() calls so far
+    bool failing = false;                // the list cannot be read
+    int calls = 0;                       // windows() calls so far
+    int idReads = 0;                     // clientIds() calls so far
+    std::optional<std::uint32_t> active; // the focused window
 
     std::optional<std::vector<ClientWindow>> windows(std::span<const std::uint32_t> extraIds) override;
     std::optional<std::vector<std::uint32_t>> clientIds() override;
+    std::optional<std::uint32_t> activeWindow() override { return failing ? std::nullopt : active; }
     std::uint64_t roundTrips() const override { return 0; }
 
     // The client with `id`, or nullptr.

@@ -14,6 +14,7 @@ namespace {
 constexpr std::array<const char*, static_cast<std::size_t>(Atom::count)> atomNames = {
     "_NET_CLIENT_LIST",
     "_NET_CLIENT_LIST_STACKING",
+    "_NET_ACTIVE_WINDOW",
     "_NET_CURRENT_DESKTOP",
     "_NET_NUMBER_OF_DESKTOPS",
     "_NET_DESKTOP_LAYOUT",

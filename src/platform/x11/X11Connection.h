@@ -15,6 +15,7 @@ namespace flurrin {
 enum class Atom {
     netClientList,
     netClientListStacking,
+    netActiveWindow,
     netCurrentDesktop,
     netNumberOfDesktops,
     netDesktopLayout,

@@ -351,4 +351,12 @@ std::optional<std::vector<std::uint32_t>> X11WindowList::clientIds() {
     return connection_->readCardinals(connection_->root(), Atom::netClientList, XCB_ATOM_WINDOW, 0);
 }
 
+std::optional<std::uint32_t> X11WindowList::activeWindow() {
+    if (!connection_->ok()) return std::nullopt;
+    const auto ids =
+        connection_->readCardinals(connection_->root(), Atom::netActiveWindow, XCB_ATOM_WINDOW, 1);
+    if (!ids || ids->front() == XCB_WINDOW_NONE) return std::nullopt;
+    return ids->front();
+}
+
 } // namespace flurrin

@@ -21,6 +21,7 @@ public:
 
     std::optional<std::vector<ClientWindow>> windows(std::span<const std::uint32_t> extraIds) override;
     std::optional<std::vector<std::uint32_t>> clientIds() override;
+    std::optional<std::uint32_t> activeWindow() override;
     std::uint64_t roundTrips() const override { return connection_->roundTrips(); }
 
 private:

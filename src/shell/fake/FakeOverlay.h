@@ -31,6 +31,9 @@ public:
     bool spaceCheckDue = false;
     double score = 0;
     std::optional<QRectF> visibleFrame;
+    // The scene's commands received, and whether the scene carries them out.
+    std::vector<SceneCommand> sceneCommands;
+    bool carriesOut = true;
 
     std::uint32_t windowNumber() const override { return number; }
     double alpha() const override { return currentAlpha; }
@@ -40,6 +43,11 @@ public:
     }
     void animateAlpha(double to, double seconds, FadeCurve curve) override {
         fade = Fade{to, seconds, curve};
+    }
+    // The user went to another workspace, where this panel cannot be seen.
+    void leaveWorkspace() {
+        onActiveSpace = false;
+        visible = false;
     }
     // The running fade reaches its end.
     void finishFade() {
@@ -56,8 +64,12 @@ public:
     bool isPaused() const override { return paused; }
     void setPaused(bool p) override { paused = p; }
     QRectF screenFrame() const override { return frame; }
-    void send(const OverlayCommand& command) override {
+    bool send(const OverlayCommand& command) override {
         namespace sc = overlay_command;
+        if (const auto* c = std::get_if<SceneCommand>(&command)) {
+            sceneCommands.push_back(*c);
+            return carriesOut;
+        }
         if (const auto* c = std::get_if<sc::GarlandOnly>(&command)) garlandOnly = c->on;
         if (const auto* c = std::get_if<sc::VisibleFrame>(&command)) visibleFrame = c->visibleFrame;
         if (std::holds_alternative<sc::WillSleep>(command)) {
@@ -66,6 +78,7 @@ public:
         }
         if (const auto* c = std::get_if<sc::Asleep>(&command)) asleep = c->asleep;
         if (std::holds_alternative<sc::CheckSpace>(command)) spaceCheckDue = true;
+        return true;
     }
     double contentScore() const override { return score; }
 };

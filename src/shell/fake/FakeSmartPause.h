@@ -10,10 +10,16 @@ public:
     std::optional<PauseReason> current;
     int starts = 0;
     int checks = 0;
+    int shownAnyway = 0;
 
-    void start() override { ++starts; }
+    void start(Scheduler&) override { ++starts; }
     void check() override { ++checks; }
     std::optional<PauseReason> reason() const override { return current; }
+    void showAnyway() override {
+        if (!current) return;
+        ++shownAnyway;
+        setReason(std::nullopt);
+    }
     void setReason(std::optional<PauseReason> r) {
         if (r == current) return;
         current = r;

@@ -11,7 +11,10 @@ public:
     QString toolTip;
     int looks = 0;
 
+    Menu menu;
+
     void show() override { shown = true; }
+    void setMenu(Menu m) override { menu = std::move(m); }
     void setLook(bool g, const QString& tip) override {
         greyed = g;
         toolTip = tip;

@@ -149,9 +149,10 @@ QRectF SnowOverlay::screenFrame() const {
     return scene_->screenFrame();
 }
 
-void SnowOverlay::send(const OverlayCommand& command) {
+bool SnowOverlay::send(const OverlayCommand& command) {
     namespace sc = overlay_command;
     SnowScene& scene = *scene_;
+    if (const auto* c = std::get_if<SceneCommand>(&command)) return scene.send(*c);
     std::visit(
         [&](const auto& c) {
             using C = std::decay_t<decltype(c)>;
@@ -167,6 +168,7 @@ void SnowOverlay::send(const OverlayCommand& command) {
                 scene.setSpaceCheckDue(true);
         },
         command);
+    return true;
 }
 
 double SnowOverlay::contentScore() const {

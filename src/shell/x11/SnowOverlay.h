@@ -32,7 +32,7 @@ public:
     bool isPaused() const override;
     void setPaused(bool paused) override;
     QRectF screenFrame() const override;
-    void send(const OverlayCommand& command) override;
+    bool send(const OverlayCommand& command) override;
     double contentScore() const override;
 
     SnowScene& scene() { return *scene_; }

@@ -20,12 +20,16 @@ bool snapshotVillage(QSizeF size, double unixSeconds, const QString& path) {
     return !picture.isNull() && picture.save(path, "PNG");
 }
 
-void snapshotDay(const QString& folder, QSizeF size, double dayStart) {
+bool snapshotDay(const QString& folder, QSizeF size, double dayStart) {
     constexpr std::pair<int, int> times[] = {{7, 50}, {12, 0}, {16, 30}, {17, 15}, {18, 0}, {22, 30}};
+    bool allWritten = true;
     for (const auto& [hour, minute] : times)
-        snapshotVillage(size, dayStart + (hour * 60 + minute) * 60.0,
-                        folder + QStringLiteral("/wall-") + QString::asprintf("%02d%02d", hour, minute) +
-                            QStringLiteral(".png"));
+        allWritten =
+            snapshotVillage(size, dayStart + (hour * 60 + minute) * 60.0,
+                            folder + QStringLiteral("/wall-") + QString::asprintf("%02d%02d", hour, minute) +
+                                QStringLiteral(".png")) &&
+            allWritten;
+    return allWritten;
 }
 
 } // namespace flurrin

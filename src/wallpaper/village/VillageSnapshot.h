@@ -20,8 +20,8 @@ QImage renderVillage(QSizeF size, double unixSeconds,
 bool snapshotVillage(QSizeF size, double unixSeconds, const QString& path);
 
 // The developer's six pictures of the day that starts at `dayStart` (Unix seconds): at 07:50,
-// 12:00, 16:30, 17:15, 18:00 and 22:30 after it, written as "<folder>/wall-HHMM.png". Failures are
-// skipped silently.
-void snapshotDay(const QString& folder, QSizeF size, double dayStart);
+// 12:00, 16:30, 17:15, 18:00 and 22:30 after it, written as "<folder>/wall-HHMM.png". A picture that
+// cannot be written is skipped; false when any was.
+bool snapshotDay(const QString& folder, QSizeF size, double dayStart);
 
 } // namespace flurrin

@@ -1,0 +1,182 @@
+#include "shell/StatusMenu.h"
+
+#include "ShellFixture.h"
+#include "foundation/Log.h"
+#include "services/fake/FakeUpdaterService.h"
+#include "support/EventLoop.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+
+using namespace flurrin;
+using namespace flurrin::test;
+
+namespace {
+
+class StatusMenuTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        test::ensureWidgetApplication();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            GTEST_SKIP() << "needs a QApplication";
+    }
+};
+
+// The menu's item texts in order; "card" for the card, "-" for a separator.
+QStringList items(QMenu& menu) {
+    QStringList out;
+    for (QAction* a : menu.actions()) {
+        if (qobject_cast<QWidgetAction*>(a))
+            out << QStringLiteral("card");
+        else if (a->isSeparator())
+            out << QStringLiteral("-");
+        else
+            out << a->text();
+    }
+    return out;
+}
+
+QAction* find(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+TEST_F(StatusMenuTest, ItemsFollowTheState) {
+    const QString anyway = L(u"Все одно показати сніг");
+    const QString open = L(u"Відкрити Flurrin…");
+    const QString contact = L(u"Зв'язатися з нами") + u'…';
+    const QString quit = L(u"Вийти зі Flurrin");
+    const QString card = QStringLiteral("card");
+    const QString sep = QStringLiteral("-");
+    const QString layers = L(u"Шар снігу (тест свайпу)");
+    struct Case {
+        const char* name;
+        bool paused;
+        std::optional<PauseReason> reason;
+        bool debug;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"snowing", false, std::nullopt, false, {card, sep, open, contact, sep, quit}},
+        {"smart reason", false, PauseReason::video, false, {card, anyway, sep, open, contact, sep, quit}},
+        {"paused with a smart reason",
+         true,
+         PauseReason::video,
+         false,
+         {card, sep, open, contact, sep, quit}},
+        {"developer switch", false, std::nullopt, true, {card, sep, open, contact, layers, sep, quit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setVeltaDebugForTesting(c.debug);
+        Shell s;
+        s.launch();
+        s.settings.setPaused(c.paused);
+        s.smart->current = c.reason;
+        QMenu menu;
+        s.delegate->menu().fill(menu, true);
+        EXPECT_EQ(items(menu), c.expected);
+        s.delegate->menu().fill(menu, true);
+        EXPECT_EQ(items(menu), c.expected) << "built afresh, nothing left over";
+    }
+    setVeltaDebugForTesting(true);
+}
+
+TEST_F(StatusMenuTest, ItemsAct) {
+    setVeltaDebugForTesting(true);
+    Shell s;
+    s.settings.setLayer(0);
+    s.launch();
+    s.smart->setReason(PauseReason::call);
+    QMenu menu;
+    s.delegate->menu().fill(menu, false);
+    EXPECT_FALSE(items(menu).contains(QStringLiteral("card"))) << "the card shows apart";
+
+    find(menu, L(u"Все одно показати сніг"))->trigger();
+    EXPECT_EQ(s.smart->shownAnyway, 1);
+    find(menu, L(u"Відкрити Flurrin…"))->trigger();
+    EXPECT_EQ(s.ui.log.back(), "ui.showMain");
+    find(menu, L(u"Зв'язатися з нами") + u'…')->trigger();
+    EXPECT_EQ(s.support.contacts, 1);
+    find(menu, L(u"Вийти зі Flurrin"))->trigger();
+    EXPECT_EQ(s.quits, 1);
+
+    // The layer items: exactly one is on; choosing one rebuilds the overlays in that mode.
+    QMenu* layers = find(menu, L(u"Шар снігу (тест свайпу)"))->menu();
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->actions().size(), 5);
+    int on = 0;
+    for (QAction* a : layers->actions())
+        on += a->isChecked();
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(layers->actions().at(0)->isChecked());
+    const std::size_t made = s.factory->made.size();
+    layers->actions().at(4)->trigger();
+    EXPECT_EQ(s.settings.layer(), 4);
+    EXPECT_GT(s.factory->made.size(), made);
+}
+
+TEST_F(StatusMenuTest, CardValuesPerState) {
+    Shell s;
+    s.launch();
+    const QDateTime midDecember(QDate(2026, 12, 15), QTime(12, 0));
+    StatusMenu& m = s.delegate->menu();
+
+    MenuCardModel card = m.cardModel(midDecember);
+    EXPECT_EQ(card.status,
+              L(u"Сніг іде") + QStringLiteral(" · ") + ShellActions::newYearCountdown(midDecember));
+    EXPECT_TRUE(card.snowing);
+    EXPECT_FALSE(card.update);
+
+    s.smart->current = PauseReason::battery;
+    card = m.cardModel(midDecember);
+    EXPECT_EQ(card.status, L(u"Сніг сховався: %@", {L(u"мало заряду")}));
+    EXPECT_FALSE(card.snowing);
+
+    s.settings.setPaused(true);
+    card = m.cardModel(midDecember);
+    EXPECT_EQ(card.status, L(u"Сніг на паузі"));
+    EXPECT_TRUE(card.paused);
+    EXPECT_FALSE(card.snowing);
+}
+
+TEST_F(StatusMenuTest, CardButtonsCloseTheMenuAndAct) {
+    Shell s;
+    FakeUpdaterService updater;
+    updater.newestVersion = QStringLiteral("2.1");
+    s.launch();
+    int closes = 0;
+    StatusMenu menu(
+        {s.settings, *s.smart, s.delegate->pause(), s.delegate->actions(), updater, s.ui, [] {}, [] {}});
+
+    auto card = s.delegate->menu().builders().card([&] { ++closes; });
+    EXPECT_EQ(card->findChildren<QPushButton*>().size(), 6) << "pause, three tiles, Santa, fireworks";
+    card->findChild<QPushButton*>(QStringLiteral("pause"))->click();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(s.settings.paused());
+
+    // A tile sets the weather; under real weather the tiles are inert.
+    auto tiles = card->findChild<QWidget*>(QStringLiteral("weather"))->findChildren<QPushButton*>();
+    ASSERT_EQ(tiles.size(), 3);
+    tiles[2]->click();
+    EXPECT_EQ(s.settings.weather(), Weather::blizzard);
+    s.settings.setRealWeather(true);
+    card = s.delegate->menu().builders().card([] {});
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("weather"))->isEnabled());
+
+    // An update ready: a fourth row installs it and opens the main window.
+    updater.currentState = UpdaterState::available;
+    auto withUpdate = menu.builders().card([&] { ++closes; });
+    QPushButton* update = withUpdate->findChild<QPushButton*>(QStringLiteral("update"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->text(), QStringLiteral("⬇ ") + L(u"Оновити до %@", {QStringLiteral("2.1")}));
+    update->click();
+    EXPECT_EQ(updater.installs, 1);
+}
+
+} // namespace
