@@ -47,11 +47,7 @@ struct FakeHabitat : BirdHabitat {
 
 class BirdsTest : public ::testing::Test {
 protected:
-    BirdsTest() {
-        seedSharedRandom(7);
-        setSystemRandom(&source);
-    }
-    ~BirdsTest() override { setSystemRandom(nullptr); }
+    BirdsTest() { seedSharedRandom(7); }
 
     // Frames of 1/60 s until every bird sits (or `seconds` pass).
     void settle(double seconds = 15) {
@@ -78,7 +74,7 @@ protected:
     SeededRandomSource source{42};
     FakeHabitat habitat;
     QSizeF size{1440, 900};
-    Birds birds{habitat, settings, size};
+    Birds birds{habitat, settings, source, size};
     QPointF mouse = farAway;
     double t = 0;
 };
@@ -257,9 +253,7 @@ TEST_F(BirdsTest, LeavingBirdsAreRemovedBeyondTheEdges) {
 
 TEST(Bird, FacesFlapsAndLands) {
     SeededRandomSource source(3);
-    setSystemRandom(&source);
-    Bird b({0, 0}, nullptr, 20);
-    setSystemRandom(nullptr);
+    Bird b({0, 0}, nullptr, 20, source);
     EXPECT_GE(b.life, 35);
     EXPECT_LE(b.life, 90);
     EXPECT_EQ(b.node->zPosition(), 9);

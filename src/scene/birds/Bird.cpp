@@ -1,6 +1,5 @@
 #include "scene/birds/Bird.h"
 
-#include "foundation/Random.h"
 #include "scene/birds/BirdArt.h"
 #include "sprite/Action.h"
 
@@ -10,13 +9,13 @@ namespace flurrin {
 
 const QString Bird::flapKey = QStringLiteral("flap");
 
-Bird::Bird(QPointF from, const SurfacePtr& s, double x)
+Bird::Bird(QPointF from, const SurfacePtr& s, double x, RandomSource& random)
     : node(SpriteNode::make(BirdArt::fly()[0], BirdArt::size()))
     , p(from)
     , surface(s)
     , localX(x)
-    , life(systemRandom().uniform(35, 90))
-    , nextMove(systemRandom().uniform(0.5, 1.5)) {
+    , life(random.uniform(35, 90))
+    , nextMove(random.uniform(0.5, 1.5)) {
     node->setAnchorPoint({0.5, 0.08});
     node->setZPosition(9);
     node->setPosition(from);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Random.h"
 #include "foundation/Vec2.h"
 #include "scene/Surface.h"
 #include "sprite/SpriteNode.h"
@@ -16,8 +17,8 @@ public:
     enum class State { arriving, sitting, leaving };
 
     // A bird at `from` heading for `surface` at `localX`, flapping; it stays 35 to 90 s once there.
-    // Random values come from the system's random source.
-    Bird(QPointF from, const SurfacePtr& surface, double localX);
+    // Its stay and first move are drawn from `random`.
+    Bird(QPointF from, const SurfacePtr& surface, double localX, RandomSource& random);
 
     State state = State::arriving;
     const SpriteNodePtr node; // anchored at its feet, z 9

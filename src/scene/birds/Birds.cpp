@@ -38,16 +38,16 @@ template <typename Pred> bool anyColumn(const Surface& s, Pred pred) {
     return false;
 }
 
-template <typename T> const T& pick(const std::vector<T>& from) {
-    return from[static_cast<std::size_t>(
-        systemRandom().uniformInt(0, static_cast<std::int64_t>(from.size()) - 1))];
+template <typename T> const T& pick(const std::vector<T>& from, RandomSource& random) {
+    return from[static_cast<std::size_t>(random.uniformInt(0, static_cast<std::int64_t>(from.size()) - 1))];
 }
 
 } // namespace
 
-Birds::Birds(BirdHabitat& habitat, const Settings& settings, QSizeF sceneSize)
+Birds::Birds(BirdHabitat& habitat, const Settings& settings, RandomSource& random, QSizeF sceneSize)
     : habitat_(habitat)
     , settings_(settings)
+    , random_(random)
     , root_(Node::make())
     , size_(sceneSize) {}
 
@@ -72,9 +72,9 @@ void Birds::setOverviewAlpha(double alpha) {
 void Birds::step(const Frame& frame) {
     size_ = frame.size;
     mouse_ = frame.mouse;
-    if (nextBirds_ == 0) nextBirds_ = frame.t + systemRandom().uniform(150, 240);
+    if (nextBirds_ == 0) nextBirds_ = frame.t + random_.uniform(150, 240);
     if (birds_.empty() && settings_.birds() && frame.t >= nextBirds_) {
-        nextBirds_ = frame.t + systemRandom().uniform(360, 720);
+        nextBirds_ = frame.t + random_.uniform(360, 720);
         callBirds();
     }
     for (std::size_t i = 0; i < birds_.size();) {
@@ -161,7 +161,7 @@ void Birds::sit(Bird& b, const Surface& s, double dt) {
     }
     b.nextMove -= dt;
     if (b.nextMove <= 0) {
-        b.nextMove = systemRandom().uniform(0.5, 2.2);
+        b.nextMove = random_.uniform(0.5, 2.2);
         const double r = frand();
         if (r < 0.45) {
             b.node->run(Action::sequence({Action::setTexture(BirdArt::peck()), Action::wait(0.18),
@@ -194,10 +194,10 @@ void Birds::callBirds() {
         wide.push_back(s);
         if (anyColumn(*s, [](float h, float cap) { return h > 3 && cap > 3; })) snowy.push_back(s);
     }
-    const SurfacePtr s = !snowy.empty() ? pick(snowy) : !wide.empty() ? pick(wide) : ground;
+    const SurfacePtr s = !snowy.empty() ? pick(snowy, random_) : !wide.empty() ? pick(wide, random_) : ground;
     if (!s) return;
 
-    const auto count = 1 + systemRandom().uniformInt(0, 2);
+    const auto count = 1 + random_.uniformInt(0, 2);
     std::vector<int> columns;
     for (int c = 0; c < s->n; ++c)
         if (s->h[static_cast<std::size_t>(c)] > 2 && s->cap[static_cast<std::size_t>(c)] > 2)
@@ -207,8 +207,8 @@ void Birds::callBirds() {
             if (s->cap[static_cast<std::size_t>(c)] > 2) columns.push_back(c);
     }
     if (columns.empty()) return;
-    const double base = pick(columns) * CW;
-    const bool fromRight = systemRandom().uniformInt(0, 1) == 1;
+    const double base = pick(columns, random_) * CW;
+    const bool fromRight = random_.uniformInt(0, 1) == 1;
 
     // The flock comes in from one side, one behind another, and spreads along the drift toward the
     // side it came from.
@@ -219,7 +219,7 @@ void Birds::callBirds() {
         const double sx =
             fromRight ? size_.width() + 30 + 40 * static_cast<double>(k) : -30 - 40 * static_cast<double>(k);
         const double sy = size_.height() * rnd(0.55, 0.9);
-        auto b = std::make_unique<Bird>(QPointF(sx, sy), s, localX);
+        auto b = std::make_unique<Bird>(QPointF(sx, sy), s, localX, random_);
         debugLine(QStringLiteral("bird -> %1 at %2,%3 from %4,%5")
                       .arg(s->key)
                       .arg(whole(s->x0 + localX))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "scene/Surface.h"
 #include "scene/birds/Bird.h"
@@ -20,8 +21,9 @@ namespace flurrin {
 // its snow is covered. Every scene runs its own visits. Main thread only.
 class Birds {
 public:
-    // `sceneSize` until the first step; the settings are read every frame.
-    Birds(BirdHabitat& habitat, const Settings& settings, QSizeF sceneSize);
+    // `sceneSize` until the first step; the settings are read every frame; schedules and choices
+    // are drawn from `random`, motion from the shared fast generator.
+    Birds(BirdHabitat& habitat, const Settings& settings, RandomSource& random, QSizeF sceneSize);
     ~Birds();
     Birds(const Birds&) = delete;
     Birds& operator=(const Birds&) = delete;
@@ -67,6 +69,7 @@ private:
 
     BirdHabitat& habitat_;
     const Settings& settings_;
+    RandomSource& random_;
     NodePtr root_;
     std::vector<std::unique_ptr<Bird>> birds_;
     double nextBirds_ = 0;
