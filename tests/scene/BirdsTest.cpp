@@ -3,10 +3,13 @@
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "scene/art/ArtExport.h"
 #include "scene/birds/BirdArt.h"
 #include "support/ScratchHome.h"
 
+#include <QDir>
 #include <QLineF>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace flurrin {
@@ -309,6 +312,15 @@ TEST(BirdArt, PicturesDifferWhereTheRecipeSays) {
     // The raised wing reaches up, the lowered one down.
     EXPECT_GT(qAlpha(at(BirdArt::fly()[0], 17, 19)), 200);
     EXPECT_GT(qAlpha(at(BirdArt::fly()[1], 17, 3)), 200);
+}
+
+TEST(BirdArt, TheArtExportWritesTheBirds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(exportArt(dir.path()));
+    for (const char* name : {"bird-sit", "bird-peck", "bird-fly-0", "bird-fly-1"}) {
+        const QImage img(QDir(dir.path()).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        EXPECT_EQ(img.size(), QSize(78, 66)) << name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scene/art/ArtExport.h"
 
+#include "scene/birds/BirdArt.h"
 #include "scene/art/MittenCursor.h"
 #include "scene/art/Tex.h"
 
@@ -14,6 +15,10 @@ bool exportArt(const QString& folder) {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists()) return false;
     std::vector<std::pair<QString, QImage>> pictures = {
+        {QStringLiteral("bird-sit"), BirdArt::sit()->image()},
+        {QStringLiteral("bird-peck"), BirdArt::peck()->image()},
+        {QStringLiteral("bird-fly-0"), BirdArt::fly()[0]->image()},
+        {QStringLiteral("bird-fly-1"), BirdArt::fly()[1]->image()},
         {QStringLiteral("star"), Tex::star()->image()},
         {QStringLiteral("lump"), Tex::lump()->image()},
         {QStringLiteral("snowball"), Tex::ball()->image()},
