@@ -2,6 +2,7 @@
 
 #include "scene/festive/FestiveArt.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -37,9 +38,17 @@ TEST(Garland, LayoutOfAThousandPointGarland) {
         EXPECT_EQ(b.lit->texture(), FestiveArt::bulbsLit()[n % 5]);
     }
     EXPECT_EQ(g->zPosition(), 30);
-    // 23 points per loop in each wire.
-    EXPECT_EQ(g->strandA()->path().elementCount(), 7 * 23);
-    EXPECT_EQ(g->strandB()->path().elementCount(), 7 * 23);
+    // Two strands of 23 points per loop, twisted about a line from hook to hook.
+    ASSERT_EQ(g->wires().size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        const QPainterPath& a = g->wires()[i].a->path();
+        const QPainterPath& b = g->wires()[i].b->path();
+        ASSERT_EQ(a.elementCount(), 23);
+        ASSERT_EQ(b.elementCount(), 23);
+        const auto mid = [&](int j) { return (QPointF(a.elementAt(j)) + QPointF(b.elementAt(j))) / 2; };
+        EXPECT_LT(QLineF(mid(0), QPointF(starts[i], 870)).length(), 0.001) << i;
+        EXPECT_LT(QLineF(mid(22), QPointF(i + 1 < 7 ? starts[i + 1] : 1000, 870)).length(), 0.001) << i;
+    }
 }
 
 TEST(Garland, NoWidthGivesNoLoops) {
@@ -64,6 +73,23 @@ TEST(Garland, BulbsHangFromTheWireWithTheirHaloBelow) {
         EXPECT_NEAR(b.halo->position().y(), b.base->position().y() - 10 * std::cos(theta), 1e-9);
         EXPECT_NEAR(b.halo->alpha(), 0.85 * b.lit->alpha(), 1e-9);
         EXPECT_EQ(b.halo->blendMode(), BlendMode::Add);
+    }
+}
+
+TEST(Garland, WiresFollowTheSwayingLoopsWithinASixthOfAPoint) {
+    const GarlandPtr g = Garland::make(1000, 870);
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        g->update(1.0 / 30);
+        const double t = g->time();
+        for (const Garland::Loop& loop : g->loops()) {
+            // The middle of the loop: B(1/2), halfway between the two strands.
+            const double d = loop.sag * (1 + 0.07 * std::sin(1.7 * loop.i + 0.8 * t));
+            const double q = 3 * std::sin(2.1 * loop.i + 0.55 * t);
+            const QPointF mid(loop.x0 + loop.len / 2 + q / 2, 870 - d);
+            const Garland::Wire& w = g->wires()[static_cast<std::size_t>(loop.i)];
+            const QPointF a = w.a->path().elementAt(11), b = w.b->path().elementAt(11);
+            ASSERT_LE(QLineF((a + b) / 2, mid).length(), 0.16) << frame << " loop " << loop.i;
+        }
     }
 }
 

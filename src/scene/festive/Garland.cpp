@@ -3,6 +3,7 @@
 #include "scene/festive/FestiveArt.h"
 #include "sprite/ArtPaint.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <cmath>
 #include <numbers>
@@ -16,6 +17,9 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr int wirePoints = 23; // per loop
 constexpr double programmeSeconds = 40;
+// A loop's wires are stroked again once its control point moved this far: the curve then moved at
+// most half as much.
+constexpr double restrokeDistance = 0.3;
 
 double positiveMod(double a, double m) {
     const double r = std::fmod(a, m);
@@ -60,9 +64,7 @@ std::shared_ptr<Garland> Garland::make(double width, double top) {
 }
 
 Garland::Garland(double width, double top)
-    : strandA_(ShapeNode::make())
-    , strandB_(ShapeNode::make())
-    , top_(top) {
+    : top_(top) {
     setZPosition(30);
 
     std::vector<double> spans;
@@ -87,10 +89,17 @@ Garland::Garland(double width, double top)
         strand->setLineWidth(1.25);
         strand->setLineCap(Qt::RoundCap);
     };
-    wire(strandB_, rgba(0.17, 0.33, 0.21, 0.95));
-    wire(strandA_, rgba(0.09, 0.20, 0.12, 0.95));
-    addChild(strandB_);
-    addChild(strandA_);
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        Wire w{ShapeNode::make(), ShapeNode::make(), {}};
+        wire(w.b, rgba(0.17, 0.33, 0.21, 0.95));
+        wire(w.a, rgba(0.09, 0.20, 0.12, 0.95));
+        wires_.push_back(std::move(w));
+    }
+    // The lighter strand lies under the darker one all along.
+    for (const Wire& w : wires_)
+        addChild(w.b);
+    for (const Wire& w : wires_)
+        addChild(w.a);
 
     for (const Loop& loop : loops_) {
         ShapeNodePtr hook = ShapeNode::circle(1.8);
@@ -129,9 +138,9 @@ Garland::Garland(double width, double top)
 
 void Garland::update(double dt) {
     t_ += dt;
-    QPainterPath pathA, pathB;
     std::size_t next = 0;
-    for (const Loop& loop : loops_) {
+    for (std::size_t li = 0; li < loops_.size(); ++li) {
+        const Loop& loop = loops_[li];
         const QPointF p0(loop.x0, top_);
         const QPointF p2(loop.x0 + loop.len, top_);
         const double d = loop.sag * (1 + 0.07 * std::sin(1.7 * loop.i + 0.8 * t_));
@@ -141,7 +150,10 @@ void Garland::update(double dt) {
         const auto tangent = [&](double s) { return 2 * (1 - s) * (c - p0) + 2 * s * (p2 - c); };
 
         // Two strands twisted about the centre line, changing sides every 5.5 points of span.
-        for (int j = 0; j < wirePoints; ++j) {
+        Wire& wire = wires_[li];
+        const bool stroke = wire.a->path().isEmpty() || QLineF(wire.control, c).length() > restrokeDistance;
+        QPainterPath pathA, pathB;
+        for (int j = 0; stroke && j < wirePoints; ++j) {
             const double s = static_cast<double>(j) / (wirePoints - 1);
             const QPointF b = at(s);
             const QPointF tb = tangent(s);
@@ -155,6 +167,11 @@ void Garland::update(double dt) {
                 pathA.lineTo(a);
                 pathB.lineTo(bb);
             }
+        }
+        if (stroke) {
+            wire.control = c;
+            wire.a->setPath(pathA);
+            wire.b->setPath(pathB);
         }
 
         for (int u = 1; u <= loop.bulbs && next < bulbs_.size(); ++u, ++next) {
@@ -175,8 +192,6 @@ void Garland::update(double dt) {
             bulb.halo->setAlpha(0.85 * g);
         }
     }
-    strandA_->setPath(pathA);
-    strandB_->setPath(pathB);
 }
 
 double Garland::glow(int idx) const {

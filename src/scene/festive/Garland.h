@@ -13,8 +13,10 @@ namespace flurrin {
 // between small hooks and glass bulbs hang from them, glowing in one of four light programmes that
 // change every 40 seconds (twinkle, wave, chase, steady). The layout is fixed at creation from a
 // deterministic hash: a garland of a given width always has the same loops and bulbs. Each frame
-// rebuilds the two wire paths and moves the bulbs; the bulbs' look is ten precomputed textures, so
-// nothing is painted or allocated per bulb. Main thread only.
+// moves the bulbs and the wires; the bulbs' look is ten precomputed textures, so nothing is painted
+// or allocated per bulb. Every loop has its own two wire shapes, re-stroked only once the loop has
+// swayed further than the eye sees (stroking a screen-wide path every frame costs more than a whole
+// snow frame). Main thread only.
 class Garland : public Node {
 public:
     struct Loop {
@@ -23,6 +25,11 @@ public:
         double sag; // depth parameter
         int i;      // loop number from 0
         int bulbs;  // bulbs on it
+    };
+    // The two strands of one loop.
+    struct Wire {
+        ShapeNodePtr a, b;
+        QPointF control; // the loop's control point when they were last stroked
     };
     struct Bulb {
         SpriteNodePtr base; // the unlit glass with its cap
@@ -47,15 +54,13 @@ public:
     const std::vector<Loop>& loops() const { return loops_; }
     const std::vector<Bulb>& bulbs() const { return bulbs_; }
     const std::vector<ShapeNodePtr>& hooks() const { return hooks_; }
-    const ShapeNodePtr& strandA() const { return strandA_; }
-    const ShapeNodePtr& strandB() const { return strandB_; }
+    const std::vector<Wire>& wires() const { return wires_; }
     double top() const { return top_; }
     double time() const { return t_; }
 
 private:
     std::vector<Loop> loops_;
-    ShapeNodePtr strandA_;
-    ShapeNodePtr strandB_;
+    std::vector<Wire> wires_; // one per loop
     std::vector<ShapeNodePtr> hooks_;
     std::vector<Bulb> bulbs_;
     const double top_;
