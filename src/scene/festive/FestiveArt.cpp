@@ -109,23 +109,24 @@ QImage bulb(RGB rgb, bool lit) {
     return img;
 }
 
+namespace {
+
+std::array<TexturePtr, 5> paintBulbs(bool lit) {
+    std::array<TexturePtr, 5> out;
+    for (std::size_t c = 0; c < out.size(); ++c)
+        out[c] = Texture::fromImage(bulb(bulbRGB()[c], lit));
+    return out;
+}
+
+} // namespace
+
 const std::array<TexturePtr, 5>& bulbs() {
-    static const std::array<TexturePtr, 5> textures = [] {
-        std::array<TexturePtr, 5> out;
-        for (std::size_t c = 0; c < out.size(); ++c)
-            out[c] = Texture::fromImage(bulb(bulbRGB()[c], false));
-        return out;
-    }();
+    static const std::array<TexturePtr, 5> textures = paintBulbs(false);
     return textures;
 }
 
 const std::array<TexturePtr, 5>& bulbsLit() {
-    static const std::array<TexturePtr, 5> textures = [] {
-        std::array<TexturePtr, 5> out;
-        for (std::size_t c = 0; c < out.size(); ++c)
-            out[c] = Texture::fromImage(bulb(bulbRGB()[c], true));
-        return out;
-    }();
+    static const std::array<TexturePtr, 5> textures = paintBulbs(true);
     return textures;
 }
 
