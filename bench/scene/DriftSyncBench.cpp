@@ -29,19 +29,22 @@ void resyncWithAMovingWindow(benchmark::State& state) {
         list.push_back(Win{static_cast<std::uint32_t>(100 + i),
                            QRectF((i * 89) % 1760, 100 + (i * 53) % 800, 800, 400)});
     a.syncSurfaces(clock.media(), list);
-    for (const SurfacePtr& s : a.surfaceList())
+    for (const SurfacePtr& s : a.drifts().list())
         for (int c = 0; c < s->n; ++c)
             s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
 
     double dx = 3;
+    SceneFrame frame = a.frameAt(clock.media());
+    frame.windows = list;
     for (auto _ : state) {
         clock.advance(1.0 / 60);
+        frame.now = clock.media();
         // Back and forth, so it stays on the screen.
         if (list.front().rect.x() > 1700 || list.front().rect.x() < 10) dx = -dx;
         list.front().rect.translate(dx, 0);
-        benchmark::DoNotOptimize(a.syncSurfaces(clock.media(), list));
+        benchmark::DoNotOptimize(a.drifts().sync(frame));
     }
-    state.counters["drifts"] = static_cast<double>(a.surfaceList().size());
+    state.counters["drifts"] = static_cast<double>(a.drifts().list().size());
 }
 BENCHMARK(resyncWithAMovingWindow)
     ->Arg(20)

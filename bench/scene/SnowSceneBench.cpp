@@ -28,8 +28,8 @@ void blizzardFrame(benchmark::State& state) {
             s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
     }
     const auto topUpLumps = [&] {
-        while (a.chunkCount() < 600)
-            a.spawnChunk({rnd(0, 2560), rnd(900, 1400)}, {rnd(-60, 60), rnd(0, 200)}, 2, false, 0);
+        while (a.flakes().chunkCount() < 600)
+            a.flakes().spawnChunk({rnd(0, 2560), rnd(900, 1400)}, {rnd(-60, 60), rnd(0, 200)}, 2, false, 0);
     };
     // Warm up until the air is full and the drifts are busy.
     for (int i = 0; i < 120; ++i)
@@ -41,9 +41,9 @@ void blizzardFrame(benchmark::State& state) {
         state.ResumeTiming();
         scene.update(rig.clock.media());
     }
-    state.counters["flakes"] = static_cast<double>(a.flakes().size());
-    state.counters["falling"] = a.fallingFlakes();
-    state.counters["lumps"] = a.chunkCount();
+    state.counters["flakes"] = static_cast<double>(a.flakes().all().size());
+    state.counters["falling"] = a.flakes().fallingFlakes();
+    state.counters["lumps"] = a.flakes().chunkCount();
 }
 BENCHMARK(blizzardFrame)
     ->Arg(1)

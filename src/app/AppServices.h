@@ -1,14 +1,15 @@
 #pragma once
 
-#include "services/fake/FakeLoginItemService.h"
-#include "services/fake/FakeNewsService.h"
-#include "services/fake/FakeSaverInstallService.h"
-#include "services/fake/FakeSupportService.h"
+#include "app/StandInLiveWallpaper.h"
+#include "foundation/Settings.h"
+#include "services/LoginItem.h"
+#include "services/News.h"
+#include "services/RealWeather.h"
+#include "services/SaverInstall.h"
+#include "services/Support.h"
 #include "services/fake/FakeUpdaterService.h"
-#include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
-#include "wallpaper/fake/FakeLiveWallpaperService.h"
 #include "wallpaper/fake/FakeThemeCatalogService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
@@ -17,13 +18,13 @@ namespace flurrin {
 // Which implementation serves each interface the shell drives. The in-memory stand-ins serve until
 // the real services are built; each one then replaces its stand-in here.
 struct AppServices {
-    FakeWeatherService weather;
-    FakeNewsService news;
+    RealWeather& weather = RealWeather::shared();
+    News news{Settings::shared()};
     FakeUpdaterService updater;
-    FakeSaverInstallService saverInstall;
-    FakeLoginItemService loginItem;
-    FakeSupportService support;
-    FakeLiveWallpaperService liveWallpaper;
+    SaverInstall saverInstall;
+    LoginItem loginItem = LoginItem::standard();
+    Support support{SupportDesk::desktop()};
+    StandInLiveWallpaper liveWallpaper;
     FakeWallpaperAgentService wallpaperAgent;
     FakeThemeCatalogService themes;
     FakeUserInterface ui;

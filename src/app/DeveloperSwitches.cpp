@@ -4,7 +4,9 @@
 #include "foundation/SkyClock.h"
 #include "foundation/WallTime.h"
 #include "scene/art/ArtExport.h"
+#include "services/SaverInstall.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 
@@ -22,7 +24,21 @@ void printPhaseTable(QTextStream& out, double dayStart) {
     }
 }
 
+void exerciseSaverStore(QTextStream& out) {
+    SaverInstall saver;
+    const auto word = [](bool value) { return value ? "true" : "false"; };
+    out << "before selected: " << word(saver.isSelected()) << '\n';
+    out << "select: " << word(saver.select()) << '\n';
+    out << "after selected: " << word(saver.isSelected()) << '\n';
+}
+
 std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) {
+    if (qEnvironmentVariableIsSet("FLURRIN_WALLPAPER_STORE")) {
+        // The carried screen saver is found beside the executable.
+        const QCoreApplication app(argc, argv);
+        exerciseSaverStore(out);
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("VELTA_PHASES")) {
         const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
         printPhaseTable(out, static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));

@@ -2,7 +2,10 @@
 #include "app/DeveloperSwitches.h"
 #include "desktop/Desktop.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationBus.h"
 #include "foundation/Settings.h"
+#include "platform/QuitSignals.h"
+#include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <QApplication>
@@ -22,6 +25,8 @@ const char* usage =
     "display. Control-Alt-S pauses and resumes the snow.\n"
     "\n"
     "Developer switches (environment):\n"
+    "  FLURRIN_WALLPAPER_STORE=FILE  select the screen saver in FILE (an xscreensaver preferences\n"
+    "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
@@ -60,22 +65,34 @@ int main(int argc, char** argv) {
 
     // The overlays, the hot key and the workspaces are X11's; under Wayland this runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        QTextStream(stderr) << "flurrin: no X11 display (DISPLAY is not set)\n";
-        return 1;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+        // Qt's platform plugin aborts without a display; autostart may run before X is ready.
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QTextStream(stderr) << "flurrin: no X11 display (DISPLAY is not set)\n";
+            return 1;
+        }
+        if (const auto problem = x11DisplayUnreachable(nullptr)) {
+            QTextStream(stderr) << "flurrin: cannot reach the X11 display \"" << qgetenv("DISPLAY")
+                                << "\": " << *problem << '\n';
+            return 1;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flurrin"));
     QApplication::setApplicationVersion(QStringLiteral(FLURRIN_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The session ending, Control-C or a service stop: the normal quit, so nothing is lost.
+    QuitSignals quitSignals([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationBus::shared().post(NotificationBus::applicationActive);
+    });
 
+    // A desktop entry or a session manager may pass more than we know: say so and go on.
     const QStringList args = QCoreApplication::arguments().mid(1);
-    for (const QString& a : args) {
-        if (a != QStringLiteral("--updated")) {
-            QTextStream(stderr) << "flurrin: unknown argument " << a << "\n\n" << usage;
-            return 2;
-        }
-    }
+    for (const QString& a : args)
+        if (a != QStringLiteral("--updated"))
+            systemLog(QStringLiteral("Ignoring unknown argument %1").arg(a));
 
     if (auto sources = X11Desktop::open())
         Desktop::install(std::move(*sources));
@@ -88,5 +105,8 @@ int main(int argc, char** argv) {
     Settings::shared().connectPictureCatalog(&services.liveWallpaper);
     AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
-    return app.exec();
+    const int status = app.exec();
+    // Writes still waiting in a burst reach the file before the process goes.
+    Settings::shared().flush();
+    return status;
 }

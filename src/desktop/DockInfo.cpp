@@ -17,13 +17,15 @@ State& state() {
     return s;
 }
 
-// Whether dock window `w` sits at the bottom of monitor `m`: it lies across the monitor, and it either
-// reserves space at the bottom of the root or its bottom edge is within 2 px of the monitor's.
+// Whether dock window `w` is a panel along the bottom of monitor `m`: it lies across the monitor, and
+// it either reserves space at the bottom of the root, or it is wider than tall with its bottom edge
+// within 2 px of the monitor's (a full-height side panel touches the bottom too, but is no dock).
 bool atBottom(const ClientWindow& w, const QRect& m) {
     const int midX = w.frame.x() + w.frame.width() / 2;
     if (midX < m.left() || midX > m.right() || !w.frame.intersects(m)) return false;
+    if (w.strut.bottom > 0) return true;
     const int gap = (m.y() + m.height()) - (w.frame.y() + w.frame.height());
-    return w.strut.bottom > 0 || (gap >= -2 && gap <= 2);
+    return w.frame.width() > w.frame.height() && gap >= -2 && gap <= 2;
 }
 
 // The previous answer when the window list cannot be read.

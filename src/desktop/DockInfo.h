@@ -5,8 +5,8 @@
 
 namespace flurrin {
 
-// Where the dock's shelf lies, for snow to settle on: the mapped DOCK-type window at a monitor's bottom
-// edge, in global coordinates. Cached so that scenes can ask every frame. Main thread only.
+// Where the dock's shelf lies, for snow to settle on: the mapped DOCK-type window along a monitor's
+// bottom edge (with a bottom strut, or wider than tall), in global coordinates. Cached so that scenes can ask every frame. Main thread only.
 class DockInfo {
 public:
     static constexpr double refreshPeriod = 1.5;

@@ -77,9 +77,8 @@ void WindowTracker::removeOwnWindow(std::uint32_t id) {
     ownIds_.erase(id);
 }
 
-bool WindowTracker::exists(std::uint32_t id) {
-    const auto ids = source_->clientIds();
-    return !ids || std::ranges::find(*ids, id) != ids->end();
+ClientList WindowTracker::clients() {
+    return ClientList(source_->clientIds());
 }
 
 bool WindowTracker::passes(const ClientWindow& w, const std::vector<QRect>& monitors,

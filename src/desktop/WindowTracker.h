@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/ClientList.h"
 #include "desktop/Win.h"
 #include "platform/ScreenSource.h"
 #include "platform/WindowListSource.h"
@@ -60,9 +61,9 @@ public:
     void addOwnWindow(std::uint32_t id);
     void removeOwnWindow(std::uint32_t id);
 
-    // Whether window `id` is still managed (one read of the client list); true when the list cannot
-    // be read, so a failed read never looks like a closed window.
-    bool exists(std::uint32_t id);
+    // The managed windows, from one read of the client list (a blocking round trip): ask it about
+    // every window at hand rather than reading the list again per window.
+    ClientList clients();
 
 private:
     friend class Desktop;

@@ -12,6 +12,8 @@ class NotificationBus : public QObject {
 public:
     static inline const QString language = QStringLiteral(FLURRIN_BUNDLE_ID ".language");
     static inline const QString lesson = QStringLiteral(FLURRIN_BUNDLE_ID ".lesson");
+    // The application became the active one (posted by app/ from the platform's application state).
+    static inline const QString applicationActive = QStringLiteral(FLURRIN_BUNDLE_ID ".applicationActive");
 
     static NotificationBus& shared();
 

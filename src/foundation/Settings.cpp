@@ -6,91 +6,103 @@
 #include <cmath>
 
 namespace flurrin {
-namespace {
-
-QJsonObject registeredDefaults() {
-    return QJsonObject{
-        {QStringLiteral("paused"), false},
-        {QStringLiteral("weather"), 1},
-        {QStringLiteral("wind"), 0.1},
-        {QStringLiteral("sweep"), true},
-        {QStringLiteral("onWindows"), true},
-        {QStringLiteral("layer"), 4},
-        {QStringLiteral("santa"), true},
-        {QStringLiteral("stars"), true},
-        {QStringLiteral("birds"), true},
-        {QStringLiteral("amount"), 0.55},
-        {QStringLiteral("garland"), false},
-        {QStringLiteral("snowfall"), true},
-        {QStringLiteral("wallpaperTimes"), true},
-        {QStringLiteral("realWeather"), false},
-        {QStringLiteral("wallpaper"), 0},
-        {QStringLiteral("cityName"), QString()},
-        {QStringLiteral("smartPause"), true},
-    };
-}
-
-const QString wallpaperKey = QStringLiteral("wallpaper");
-const QString wallpaperFileKey = QStringLiteral("wallpaperFile");
-
-} // namespace
 
 Settings::Settings(Defaults& defaults)
-    : d_(defaults) {
-    d_.registerDefaults(registeredDefaults());
-}
+    : d_(defaults) {}
 
 Settings& Settings::shared() {
     static Settings instance(Defaults::standard());
     return instance;
 }
 
+bool Settings::value(const BoolSetting& s) const {
+    const QJsonValue v = d_.storedValue(s.key);
+    return v.isBool() ? v.toBool() : s.fallback;
+}
+
+qint64 Settings::value(const IntSetting& s) const {
+    const QJsonValue v = d_.storedValue(s.key);
+    if (!v.isDouble()) return s.fallback;
+    const double d = std::trunc(v.toDouble());
+    // Compared as doubles first: converting a double beyond the integer range is undefined.
+    if (!(d >= static_cast<double>(s.min) && d <= static_cast<double>(s.max)) || std::abs(d) > 9.2e18)
+        return s.fallback;
+    return static_cast<qint64>(d);
+}
+
+double Settings::value(const DoubleSetting& s) const {
+    const QJsonValue v = d_.storedValue(s.key);
+    const double d = v.toDouble(s.fallback);
+    return v.isDouble() && d >= s.min && d <= s.max ? d : s.fallback;
+}
+
+QString Settings::value(const StringSetting& s) const {
+    return d_.storedValue(s.key).toString();
+}
+
+void Settings::set(const BoolSetting& s, bool v) {
+    d_.set(s.key.toString(), v);
+}
+
+void Settings::set(const IntSetting& s, qint64 v) {
+    if (v >= s.min && v <= s.max) d_.set(s.key.toString(), v);
+}
+
+void Settings::set(const DoubleSetting& s, double v) {
+    // NaN fails both comparisons: JSON has no place for it, and it is no setting.
+    if (v >= s.min && v <= s.max) d_.set(s.key.toString(), v);
+}
+
+void Settings::set(const StringSetting& s, const QString& v) {
+    d_.set(s.key.toString(), v);
+}
+
 Weather Settings::weather() const {
-    return weatherFromRaw(intFor(QStringLiteral("weather"))).value_or(Weather::steady);
-}
-
-QString Settings::cityName() const {
-    return d_.stringValue(QStringLiteral("cityName")).value_or(QString());
-}
-
-void Settings::setDouble(const QString& key, double v) {
-    // JSON has no place for NaN or infinities; such a value is not a setting.
-    if (std::isfinite(v)) d_.set(key, v);
+    return weatherFromRaw(value(SettingKeys::weather)).value_or(Weather::steady);
 }
 
 qint64 Settings::wallpaper() {
-    std::optional<QString> file = d_.stringValue(wallpaperFileKey);
-    if (!file && catalog_) {
-        const QStringList legacy = catalog_->legacyFiles();
-        const qint64 k = intFor(wallpaperKey) - 100;
-        file = (k >= 0 && k < legacy.size()) ? legacy.at(k) : QString();
-        d_.set(wallpaperFileKey, *file);
-    }
     const auto pictures = catalog_ ? catalog_->pictures() : std::nullopt;
-    if (!pictures) return intFor(wallpaperKey);
+    if (pictures && unresolvedWallpaper_) setWallpaper(*std::exchange(unresolvedWallpaper_, std::nullopt));
+
+    const QJsonValue storedFile = d_.storedValue(SettingKeys::wallpaperFile.key);
+    QString file = storedFile.toString();
+    if (!storedFile.isString() && catalog_) {
+        // An old numeric choice: index k of the legacy list stands for the code 100 + k.
+        const QStringList legacy = catalog_->legacyFiles();
+        const qint64 k = value(SettingKeys::wallpaper) - 100;
+        file = k >= 0 && k < legacy.size() ? legacy.at(k) : QString();
+        set(SettingKeys::wallpaperFile, file);
+    }
+    if (!pictures) return value(SettingKeys::wallpaper);
 
     qint64 code = 0;
     for (std::size_t i = 0; i < pictures->size(); ++i) {
-        if ((*pictures)[i].file == *file) {
+        if ((*pictures)[i].file == file) {
             code = 100 + static_cast<qint64>(i);
             break;
         }
     }
-    if (code == 0 && !file->isEmpty()) d_.set(wallpaperFileKey, QString());
-    if (intFor(wallpaperKey) != code) setInt(wallpaperKey, code);
+    if (code == 0 && !file.isEmpty()) set(SettingKeys::wallpaperFile, QString());
+    if (value(SettingKeys::wallpaper) != code) set(SettingKeys::wallpaper, code);
     return code;
 }
 
 void Settings::setWallpaper(qint64 code) {
     const auto pictures = catalog_ ? catalog_->pictures() : std::nullopt;
+    QString file;
+    unresolvedWallpaper_.reset();
     if (pictures) {
         const qint64 i = code - 100;
-        const bool listed = i >= 0 && i < static_cast<qint64>(pictures->size());
-        d_.set(wallpaperFileKey, listed ? (*pictures)[static_cast<std::size_t>(i)].file : QString());
-    } else if (code == 0) {
-        d_.set(wallpaperFileKey, QString());
+        if (i >= 0 && i < static_cast<qint64>(pictures->size()))
+            file = (*pictures)[static_cast<std::size_t>(i)].file;
+    } else if (code != 0) {
+        // Which picture the code names is known only once a catalogue is; an empty identifier keeps
+        // the code from being read as an old numeric choice meanwhile.
+        unresolvedWallpaper_ = code;
     }
-    setInt(wallpaperKey, code);
+    set(SettingKeys::wallpaperFile, file);
+    set(SettingKeys::wallpaper, code);
 }
 
 Weather Settings::effectiveWeather() const {

@@ -1,42 +1,48 @@
 #pragma once
 
-#include "desktop/Win.h"
+#include "foundation/Badge.h"
 #include "foundation/Settings.h"
-#include "foundation/Vec2.h"
-#include "scene/Ball.h"
-#include "scene/DriftCache.h"
-#include "scene/Flake.h"
-#include "scene/PerfWindow.h"
-#include "scene/SpaceWatch.h"
-#include "scene/Surface.h"
-#include "scene/WeatherParams.h"
+#include "scene/SceneCommand.h"
+#include "scene/SceneDesktop.h"
+#include "scene/SceneFeature.h"
+#include "scene/SceneFrame.h"
 #include "sprite/Scene.h"
-#include "sprite/SpriteNode.h"
 
-#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace flurrin {
 
+class Clock;
+class RandomSource;
 struct SnowSceneAccess;
-class DriftSync;
 
-// The snow scene of one overlay window (one per display, or per display and workspace): flakes,
-// drifts over window tops, the dock and the ground, and everything else that lives in the window,
-// all driven from one frame step at the rate the scene asks for. Coordinates start at the display's
-// bottom-left corner, y up, in points. Main thread only.
+// The snow scene of one overlay window (one per display, or per display and workspace). The scene is
+// a host: each frame it gathers one SceneFrame (clocks, weather, the desktop, the modes) and runs its
+// features (flakes, drifts, balls, ...) in the frame loop's order; everything that shows lives in a
+// feature (scene/SceneFeature.h). Coordinates start at the display's bottom-left corner, y up, in
+// points. Main thread only.
 class SnowScene : public Scene {
 public:
+    // What the scene reads of the process and the desktop; the defaults are the application's.
+    struct Services {
+        std::shared_ptr<SceneDesktop> desktop;      // null: the shared desktop
+        const Clock* clock = nullptr;               // null: the process clock
+        RandomSource* random = nullptr;             // null: the system random source
+        std::function<void(const QString&)> lesson; // empty: posts on the notification bus
+        std::function<double()> quietSeconds;       // empty: SnowQuiet::measure
+    };
+
     // The display's frame and visible frame in global coordinates. Nothing else happens until the
     // first frame. The scene reads `settings` every frame.
     SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings = Settings::shared());
+    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings, Services services);
     ~SnowScene() override;
 
     // What the scene asks of the view that shows it. A missing function reads as "no window"
@@ -58,12 +64,12 @@ public:
     // Called only on changes: whether the scene wants pointer events, and the frame rate it wants.
     std::function<void(bool)> onInteractive;
     std::function<void(int)> onFPS;
-    bool interactive() const { return interactive_; }
+    bool interactive() const;
     int currentFPS() const { return currentFPS_; }
 
-    // The garland-only mode used while the snow is paused: everything but the garland fades out,
-    // and after 0.8 s frames only run the festive step at 30 frames per second. Leaving it fades
-    // back what it faded and lets all flakes fall afresh.
+    // The garland-only mode used while the snow is paused: every feature but the garland fades out,
+    // and after 0.8 s frames only run the features that keep running in it, at 30 frames per second.
+    // Leaving it fades back what it faded and lets all flakes fall afresh.
     bool garlandOnly() const { return garlandOnly_; }
     void setGarlandOnly(bool on);
 
@@ -74,22 +80,17 @@ public:
     void willSleep();
 
     // Set by the shell when the active workspace changed: the scene re-checks its own at once.
-    bool spaceCheckDue() const { return space_.spaceCheckDue; }
-    void setSpaceCheckDue(bool due) { space_.spaceCheckDue = due; }
+    bool spaceCheckDue() const;
+    void setSpaceCheckDue(bool due);
     // The workspace of the overlay window as last read; whether it shows a full-screen application;
     // whether the workspace overview shows (or ended less than 0.35 s ago).
-    std::optional<int> mySpace() const { return space_.mySpace; }
-    bool desktopHidden() const { return space_.desktopHidden; }
-    bool inOverview() const { return space_.inOverview; }
+    std::optional<int> mySpace() const;
+    bool desktopHidden() const;
+    bool inOverview() const;
 
-    // The shell's shovel: every drift of this scene is emptied, its snow flies off as a show, and the
-    // drifts remembered for windows that went away are forgotten. Flakes in the air keep falling.
-    void clearAll();
-
-    // The welcome guide's lessons: a ready drift, or a burst of flakes falling on to it, on window
-    // `windowNumber`. False, and nothing changes, when this scene holds no drift for that window.
-    bool prefill(int windowNumber);
-    bool flurry(int windowNumber, int count = 260);
+    // Hands `command` to the features in order until one carries it out; false when none did (a
+    // lesson for a window this scene holds no drift for).
+    bool send(const SceneCommand& command);
     // How much snow and how many balls the scene holds; the shell keeps the richer of two duplicate
     // overlays.
     float contentScore() const;
@@ -98,168 +99,51 @@ public:
     static bool debug();
     static bool frameLog();
 
+    // The host's own state and its features (scene/SnowSceneInternals.h); tests and benchmarks look
+    // inside through SnowSceneAccess (tests/scene).
+    struct Internals;
+    Internals& internals(Badge<SnowSceneAccess>) { return *in_; }
+    SceneFrame frameAt(Badge<SnowSceneAccess>, double now, double dt) const { return gather(now, dt); }
+    void layAwaySnow(Badge<SnowSceneAccess>, double now) { layAwaySnow(gather(now, 1.0 / 60)); }
+
 protected:
     void frameUpdate(double currentTime) override;
+    void mouseDown(const PointerEvent& e) override;
+    void rightMouseDown(const PointerEvent& e) override;
+    void mouseDragged(const PointerEvent& e) override;
+    void mouseUp(const PointerEvent& e) override;
 
 private:
-    // Tests and benchmarks look inside through SnowSceneAccess (tests/scene).
-    friend struct SnowSceneAccess;
-    friend class DriftSync;
+    // The features, made and wired in SnowSceneWiring.cpp.
+    void wireFeatures();
+    // The frame record of a frame at media time `now` with step `dt`.
+    SceneFrame gather(double now, double dt) const;
 
     // ---- frame loop ----
     double frameStep(double currentTime);
     void measureAbsence(double now);
-    bool resyncDue(double now, std::optional<QRectF> dock, bool onWindows) const;
     void followOverview(double now);
-    void prefillAir();
-    void spawn(double dt);
-    void shakeYanked(double now);
-    void hideBalls();
-    void stepSurfaces(double now);
+    void measurePerformance(double now);
+    void layAwaySnow(const SceneFrame& frame);
     void chooseFrameRate();
     bool busy(double now) const;
     void writeDiagnostics(double now);
     std::uint32_t windowNumber() const;
     bool viewPaused() const;
-    // The overlay window's frame as the window tracker last saw it; none while it is unknown.
-    std::optional<QRectF> ownFrame() const;
     void askFPS(int fps);
     void endFrame(double frameStart);
+    void deliver(SceneFeature::PointerPhase phase, const PointerEvent& e);
 
-    // ---- weather ----
-    WeatherParams weatherParams() const;
-    double windVX() const;
-
-    // ---- flakes ----
-    SpriteNodePtr takeSprite();
-    void newFlake(std::optional<double> y);
-    void makeCrystal(Flake& f, double size);
-    bool spawnChunk(QPointF p, Vec2 v, float mass, bool lands, double noLand);
-    void removeFlake(std::size_t i);
-    void stepFlakes(double dt);
-    int fallingFlakes() const { return static_cast<int>(flakes_.size()) - chunkCount_ - powderCount_; }
-
-    // ---- drifts ----
-    struct Landing {
-        SurfacePtr surface;
-        int col;
-        double top;
-    };
-    // The drift on which a body falling at x from y0 to y1 comes down. Most of what would land on a
-    // back window's drift above a front window's drift passes it; with `passBack` the search reports
-    // where that snow lands instead (the front drift) rather than nothing.
-    std::optional<Landing> findLanding(double x, double y0, double y1, bool roofs,
-                                       bool passBack = false) const;
-    // Re-syncs every drift with the windows, the dock and the ground; false while the overlay's own
-    // frame is unknown.
-    bool syncSurfaces(double now);
-    bool syncSurfaces(double now, const std::vector<Win>& windows);
-    // Lays the snow of an absence on the drifts at once, when the scene is back and synced.
-    void layAwaySnow(double now);
-    // Throws `fraction` of each column's snow into the air as lumps and powder.
-    void shake(Surface& s, float fraction, double vx, double vy);
-    // Lets all visible snow of `s` fall as lumps; the heights stay.
-    void dropSnow(const Surface& s);
-    // One falling lump at `p` with the snow `mass`, and sometimes a puff beside it.
-    void fallLump(QPointF p, float mass);
-    void cacheHeights(const QString& key, const Surface& s);
-    void discardBalls(const std::vector<BallPtr>& balls);
-    // Stores the balls on `s` (and the balls stacked on them) away under `key`; unpark brings them
-    // back at the same offsets from the drift `s`.
-    void park(const Surface& s, const QString& key);
-    void unpark(const QString& key, const Surface& s);
-    // Watches windows whose drift went away: back, staying away, or closed.
-    void checkVanished(double now);
-    // Forgets what is stored for windows that no longer exist.
-    void pruneStored(double now);
-    static bool windowExists(std::uint32_t windowNumber);
-
-    // ---- balls ----
-    std::vector<BallPtr> ballsResting(const Surface& s) const;
-    void carry(Ball& ball, Vec2 offset, int depth);
-    void knockStack(Ball& ball, Vec2 velocity, int depth);
-    // Every ball resting on `s` and not held flies off with `velocity`.
-    void throwBalls(const Surface& s, Vec2 velocity);
-    // True when `s` is still the drift registered under its key and still in the scene.
-    bool registered(const Surface& s) const;
-
-    // Shell interface and frame control
     const QRectF screenFrame_;
     Settings& settings_;
+    Services services_;
+    const Clock& clock_;
     double menuBottom_ = 0;
     View view_;
-    bool interactive_ = false;
     int currentFPS_ = 60;
     bool garlandOnly_ = false;
-    double garlandOnlyT_ = 0;
-    // Nodes the garland-only mode hid by fading; only these come back when it ends.
-    std::vector<std::weak_ptr<Node>> gonlyFaded_;
     bool asleep_ = false;
-
-    // Clocks and absence
-    double lastTime_ = 0;
-    double t_ = 0; // scene clock: the sum of the clamped frame steps
-    double lastWall_ = 0;
-    double lastQuiet_ = 0;
-    double awaySeconds_ = 0; // absence not yet laid as catch-up snow
-    double backSince_ = 0;   // media time at which the last absence ended
-    bool started_ = false;
-
-    // Flakes
-    std::vector<Flake> flakes_;
-    std::vector<SpriteNodePtr> pool_; // hidden sprites of removed flakes, still children of the scene
-    int chunkCount_ = 0;
-    int powderCount_ = 0;
-    std::vector<int> softBins_;
-    double xSeq_ = 0;
-    double spawnAcc_ = 0;
-
-    // Drifts
-    std::map<QString, SurfacePtr> surfaces_;
-    std::vector<SurfacePtr> surfaceList_; // the same drifts, in the map's order
-    DriftCache cache_;                    // drifts (heights and balls) of windows and docks that went away
-    std::vector<QRectF> winRects_;
-    std::optional<QRectF> dockRect_;
-    std::optional<QRectF> settledDock_;
-    double dockMissingSince_ = 0;
-    struct Vanished {
-        QString key;
-        std::uint32_t windowNumber;
-        SurfacePtr drift;
-        double since;
-    };
-    std::vector<Vanished> vanished_;
-    double vanishedCheck_ = 0;
-    double storedCheck_ = 0;    // when the stored windows were last checked for existence
-    double syncDueAt_ = 0;      // media time at which a resync is due whatever else changed; 0 none
-    long long trackerGen_ = -1; // -1 forces a sync
-    bool needSync_ = false;
-    std::optional<QRectF> lastDock_;
-    bool lastOnWindows_ = true;
-
-    // Performance
-    PerfWindow perf_;
-
-    // Workspaces and the overview
-    SpaceWatch space_;
-    struct Overview {
-        bool showing = false;
-        double ended = 0; // media time the overview ended; 0 never
-    };
-    // Where the overview state comes from: the window tracker (tests set a fake).
-    std::function<Overview()> overview_;
-
-    // Balls
-    std::vector<BallPtr> balls_;
-    std::weak_ptr<Ball> dragBall_;
-
-    // Pointer
-    QPointF mouse_{-100000, -100000};
-    Vec2 mouseVel_;
-
-    // Developer switches
-    int dbgFrames_ = 0;
-    double dbgStart_ = 0;
+    std::unique_ptr<Internals> in_;
 };
 
 } // namespace flurrin

@@ -102,7 +102,7 @@ void RealWeather::refresh() {
     });
 }
 
-void RealWeather::setCity(const QString& name, std::function<void(std::optional<QString>)> done) {
+void RealWeather::setCity(const QString& name, std::function<void(CitySearch)> done) {
     const quint64 search = ++searches_;
     QUrl url(config_.searchRoot + QStringLiteral("/search"));
     QUrlQuery query;
@@ -114,22 +114,26 @@ void RealWeather::setCity(const QString& name, std::function<void(std::optional<
     url.setQuery(query);
 
     request(QNetworkRequest(url), [this, search, name, done = std::move(done)](QNetworkReply& reply) {
+        const auto answer = [&](CitySearch result) {
+            if (done) done(std::move(result));
+        };
+        // Found or not, an overtaken search must neither store its city nor say "not found" while the
+        // newer one still runs.
+        if (search != searches_) {
+            logLine(QStringLiteral("city search for \"%1\" dropped: a newer search was started").arg(name));
+            return answer({CitySearch::Outcome::superseded, {}});
+        }
         std::optional<FoundPlace> place;
         QString problem = failureOf(reply);
         if (problem.isEmpty()) place = FoundPlace::parse(reply.readAll(), name, problem);
-        if (place && search != searches_) {
-            place.reset();
-            problem = QStringLiteral("a newer search was started");
-        }
         if (!place) {
             logLine(QStringLiteral("city search for \"%1\" found nothing: %2").arg(name, problem));
-            if (done) done(std::nullopt);
-            return;
+            return answer({CitySearch::Outcome::notFound, {}});
         }
         settings_.setCityName(place->name);
         settings_.setCityLat(place->lat);
         settings_.setCityLon(place->lon);
-        if (done) done(settings_.cityName());
+        answer(CitySearch::found(settings_.cityName()));
         refresh();
     });
 }

@@ -30,7 +30,7 @@ public:
 
     void start() override;
     void refresh() override;
-    void setCity(const QString& name, std::function<void(std::optional<QString>)> done) override;
+    void setCity(const QString& name, std::function<void(CitySearch)> done) override;
 
     std::optional<Weather> weather() const override { return weather_; }
     std::optional<double> wind() const override { return wind_; }

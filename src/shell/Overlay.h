@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/OverlayCommand.h"
+
 #include <QRectF>
 #include <cstdint>
 
@@ -36,13 +38,8 @@ public:
 
     // The scene.
     virtual QRectF screenFrame() const = 0;
-    virtual void setGarlandOnly(bool on) = 0;
-    virtual void updateVisibleFrame(const QRectF& visibleFrame) = 0;
-    // Tells the scene its view will stop shortly.
-    virtual void willSleep() = 0;
-    virtual void setAsleep(bool asleep) = 0;
-    // The scene re-checks its workspace on its next frame.
-    virtual void setSpaceCheckDue() = 0;
+    // Passes a command to the scene.
+    virtual void send(const OverlayCommand& command) = 0;
     // How much the scene holds (settled snow, balls); the fuller of two duplicates is kept.
     virtual double contentScore() const = 0;
 

@@ -1,37 +1,13 @@
+#include "ProgramRun.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace flurrin::test;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    QString out;
-};
-
-// Runs the program headless with the given extra environment and waits for it to end.
-ProgramRun runProgram(const ScratchHome& home, const QStringList& environment) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home.stateHome());
-    for (const QString& entry : environment)
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(FLURRIN_PROGRAM), {});
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        return {};
-    }
-    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromUtf8(program.readAllStandardOutput())};
-}
 
 TEST(DeveloperSwitches, PhaseTablePrintsEveryHalfHourFromFiveToHalfPastTen) {
     ScratchHome home;
@@ -61,6 +37,40 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
             .status,
         0);
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing")));
+}
+
+TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {
+    ScratchHome home;
+    const QString store = home.path() + QStringLiteral("/store copy");
+    const QStringList environment{
+        QStringLiteral("FLURRIN_WALLPAPER_STORE=") + store, QStringLiteral("HOME=") + home.path(),
+        QStringLiteral("XDG_DATA_HOME=") + home.dataHome(), QStringLiteral("VELTA_PHASES=1")};
+    const QByteArray other = "timeout: 0:05:00\nmode: one\nselected: 0\nprograms: maze -root\n";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> store; // none: a folder stands where the file should be
+        const char* printed;
+    } cases[] = {
+        {"another program chosen", other, "before selected: false\nselect: true\nafter selected: true\n"},
+        {"ours already chosen", QByteArray(), "before selected: true\nselect: true\nafter selected: true\n"},
+        {"unreadable store", std::nullopt, "before selected: false\nselect: false\nafter selected: false\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.store && !c.store->isEmpty()) {
+            ASSERT_TRUE(writeFile(store, *c.store));
+        }
+        if (!c.store) {
+            QFile::remove(store);
+            ASSERT_TRUE(QDir().mkpath(store));
+        }
+        const ProgramRun run = runProgram(home, environment);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.out, QString::fromUtf8(c.printed)) << c.name << ": the first switch wins";
+    }
+    EXPECT_EQ(readFile(store + QStringLiteral(".flurrin-backup")), other)
+        << "the backup lies beside the named file";
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/.xscreensaver")));
+    EXPECT_FALSE(QFile::exists(home.dataHome() + QStringLiteral("/Velta")));
 }
 
 } // namespace

@@ -44,6 +44,16 @@ TEST_F(DockInfoTest, OnlyADockAtABottomEdgeCounts) {
     EXPECT_FALSE(DockInfo::autohide());
 }
 
+TEST_F(DockInfoTest, AFullHeightSidePanelIsNotTheBottomDock) {
+    // A 48 x 900 left panel touches the bottom edge too; listed first, it used to win.
+    addDock(1, {0, 0, 48, 900}, 0);
+    addDock(2, {400, 840, 640, 60}, 0);
+    EXPECT_EQ(DockInfo::current(10), QRectF(400, 0, 640, 60));
+
+    fake.windows->clients.pop_back();
+    EXPECT_EQ(DockInfo::current(20), std::nullopt) << "the side panel alone is no dock";
+}
+
 TEST_F(DockInfoTest, CachePeriods) {
     addDock(1, {200, 830, 1000, 70}, 70);
     EXPECT_TRUE(DockInfo::current(10)); // the first call always computes

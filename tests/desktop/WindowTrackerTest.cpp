@@ -163,7 +163,7 @@ TEST_F(WindowTrackerTest, UnreadableListKeepsEverything) {
     EXPECT_EQ(ids(), std::vector<std::uint32_t>{1});
     EXPECT_EQ(tracker.generation(), 1u);
     EXPECT_EQ(tracker.lastPoll(), 11);
-    EXPECT_TRUE(tracker.exists(99)); // unknown is not "gone"
+    EXPECT_TRUE(tracker.clients().contains(99)); // unknown is not "gone"
 }
 
 TEST_F(WindowTrackerTest, VanishedWindowLeavesNoStaleEntry) {
@@ -173,8 +173,8 @@ TEST_F(WindowTrackerTest, VanishedWindowLeavesNoStaleEntry) {
     std::erase_if(fake.windows->clients, [](const ClientWindow& w) { return w.id == 1; });
     tracker.refresh(11);
     EXPECT_EQ(ids(), std::vector<std::uint32_t>{2});
-    EXPECT_FALSE(tracker.exists(1));
-    EXPECT_TRUE(tracker.exists(2));
+    EXPECT_FALSE(tracker.clients().contains(1));
+    EXPECT_TRUE(tracker.clients().contains(2));
 }
 
 TEST_F(WindowTrackerTest, DockPidAndNoOverview) {

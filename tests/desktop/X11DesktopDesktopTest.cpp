@@ -158,12 +158,12 @@ TEST_F(X11DesktopTest, TracksCreatedMovedAndClosedWindows) {
     EXPECT_TRUE(waitFor([&] { return listedAt(w, 100, 900 - 150); }))
         << listed(w)->rect.x() << "," << listed(w)->rect.y();
     const auto generation = tracker().generation();
-    EXPECT_TRUE(tracker().exists(w));
+    EXPECT_TRUE(tracker().clients().contains(w));
 
     client.destroy(w);
     EXPECT_TRUE(waitFor([&] { return !listed(w); }));
     EXPECT_GT(tracker().generation(), generation);
-    EXPECT_FALSE(tracker().exists(w));
+    EXPECT_FALSE(tracker().clients().contains(w));
 }
 
 TEST_F(X11DesktopTest, OtherDesktopsAndFullScreen) {

@@ -138,6 +138,49 @@ TEST_F(SettingsTest, ValuesOfTheWrongTypeReadAsTheKeysDefault) {
     EXPECT_EQ(settings.fpsMode(), 0);
 }
 
+TEST_F(SettingsTest, ValuesOutsideTheirRangeReadAsTheDefaultAndAreNotStored) {
+    struct Case {
+        QString key;
+        QJsonValue outside;
+        std::function<double()> read;
+        std::function<void()> writeOutside;
+        double fallback;
+    };
+    const Case cases[] = {
+        {QStringLiteral("fpsMode"), 3, [&] { return double(settings.fpsMode()); },
+         [&] { settings.setFpsMode(7); }, 0},
+        {QStringLiteral("amount"), 1.5, [&] { return settings.amount(); }, [&] { settings.setAmount(-0.1); },
+         0.55},
+        {QStringLiteral("wind"), -2, [&] { return settings.wind(); }, [&] { settings.setWind(1.01); }, 0.1},
+        {QStringLiteral("cityLat"), 91, [&] { return settings.cityLat(); },
+         [&] { settings.setCityLat(-90.5); }, 0},
+        {QStringLiteral("cityLon"), -181, [&] { return settings.cityLon(); },
+         [&] { settings.setCityLon(180.5); }, 0},
+        {QStringLiteral("fireworksYear"), -2026, [&] { return double(settings.fireworksYear()); },
+         [&] { settings.setFireworksYear(-1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        defaults.set(c.key, c.outside);
+        EXPECT_EQ(c.read(), c.fallback);
+        defaults.remove(c.key);
+        c.writeOutside();
+        EXPECT_FALSE(defaults.contains(c.key));
+    }
+}
+
+TEST_F(SettingsTest, AnObserverOfOneSettingHearsOnlyItsChanges) {
+    int layerChanges = 0;
+    const int id = settings.observe(SettingKeys::layer, [&] { ++layerChanges; });
+    settings.setLayer(2);
+    settings.setSanta(false);
+    settings.setLayer(2);
+    EXPECT_EQ(layerChanges, 1);
+    defaults.unobserve(id);
+    settings.setLayer(3);
+    EXPECT_EQ(layerChanges, 1);
+}
+
 TEST_F(SettingsTest, AnUnwritableFileIsLoggedNotFatal) {
     // A folder where the file should be: the atomic write cannot replace it.
     ASSERT_TRUE(QDir().mkpath(path));
@@ -221,6 +264,17 @@ TEST_F(WallpaperChoiceTest, NoCatalogueYetLeavesTheChoiceAlone) {
     EXPECT_EQ(stored("wallpaperFile"), QJsonValue(QStringLiteral("forest")));
     catalog.offer({QStringLiteral("village"), QStringLiteral("forest")});
     EXPECT_EQ(settings.wallpaper(), 101);
+}
+
+TEST_F(WallpaperChoiceTest, APickMadeBeforeTheCatalogueIsKnownReadsBackTheSame) {
+    settings.setWallpaper(105);
+    EXPECT_EQ(settings.wallpaper(), 105);
+    EXPECT_EQ(stored("wallpaperFile"), QJsonValue(QString())) << "not an old numeric choice";
+
+    catalog.offer({QStringLiteral("a"), QStringLiteral("legacy-5"), QStringLiteral("c"), QStringLiteral("d"),
+                   QStringLiteral("e"), QStringLiteral("f")});
+    EXPECT_EQ(settings.wallpaper(), 105);
+    EXPECT_EQ(stored("wallpaperFile"), QJsonValue(QStringLiteral("f")));
 }
 
 TEST_F(WallpaperChoiceTest, EmptyFileReadsNoneAndRewritesOnlyAStaleCode) {

@@ -123,7 +123,8 @@ TEST(StringTable, LookupsPerLanguage) {
     const Case cases[] = {
         // One key from each group, in several languages.
         {u"Сніг іде ❄︎", Lang::de, u"Es schneit ❄︎"},
-        {u"Сніжинка ❄︎ у рядку меню вгорі — швидкі налаштування й "
+        {u"Сніжинка ❄︎ у рядку меню вгорі — швидкі налаштування "
+         u"й "
          u"пауза.",
          Lang::en, u"The snowflake ❄︎ in the menu bar at the top — quick settings and pause."},
         {u"Вийшла нова версія %@", Lang::fr, u"Nouvelle version %@ disponible"},
@@ -144,10 +145,51 @@ TEST(StringTable, LookupsPerLanguage) {
         {u"Сніг іде ❄", Lang::de, u"Сніг іде ❄"},
         {u"Flurrin - пауза", Lang::pl, u"Flurrin - пауза"},
         {u"Сім’я сніговиків", Lang::es, u"Сім’я сніговиків"},
+        // "Learn more" is not "More" (Ще).
+        {u"Детальніше", Lang::pl, u"Szczegóły"},
+        {u"Ще", Lang::pl, u"Więcej"},
+        // The snow can be taken in hand, not "is easy to get the hang of".
+        {u"Сніг можна брати в руки.", Lang::fr, u"On peut prendre la neige dans ses mains."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromUtf16(c.key), c.lang), QString::fromUtf16(c.expected))
             << utf8(c.key) << " [" << rawValue(c.lang).toStdString() << "]";
+}
+
+TEST(StringTable, TermsMeanWhatTheKeySaysInEveryRowThatUsesThem) {
+    // The desktop pictures are stills that follow the time of day: dynamic, not animated.
+    // "Ялиновий" is spruce (not fir); "ялинка" is the Christmas tree.
+    struct Term {
+        const char16_t* inKey;
+        Lang lang;
+        const char16_t* required;
+        const char16_t* wrong; // null: none to rule out
+    };
+    const Term terms[] = {
+        {u"живі шпалери", Lang::es, u"dinámico", u"animado"},
+        {u"живі шпалери", Lang::fr, u"dynamique", u"animé"},
+        {u"живі шпалери", Lang::it, u"dinamico", u"animato"},
+        {u"ялинов", Lang::es, u"píceas", u"abeto"},
+        {u"ялинов", Lang::fr, u"épicéas", u"sapin"},
+        {u"ялинов", Lang::it, u"abeti rossi", nullptr},
+        {u"ялинк", Lang::es, u"árbol", u"abeto"},
+        {u"ялинк", Lang::it, u"alber", u"abeti"},
+    };
+    for (const Term& term : terms) {
+        int rows = 0;
+        for (std::u16string_view key : allKeys()) {
+            if (!text(key).contains(text(term.inKey), Qt::CaseInsensitive)) continue;
+            ++rows;
+            const QString t = translate(text(key), term.lang);
+            EXPECT_TRUE(t.contains(text(term.required), Qt::CaseInsensitive))
+                << utf8(key) << ": " << t.toStdString();
+            if (term.wrong) {
+                EXPECT_FALSE(t.contains(text(term.wrong), Qt::CaseInsensitive))
+                    << utf8(key) << ": " << t.toStdString();
+            }
+        }
+        EXPECT_GT(rows, 0) << utf8(term.inKey);
+    }
 }
 
 TEST(StringTable, TheUpdaterRowOfTheRepeatedKeyWins) {

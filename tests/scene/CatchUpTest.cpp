@@ -64,7 +64,7 @@ TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfa
     for (const Case& c : cases) {
         access().awaySecondsRef() = 100;
         access().backSinceRef() = clock.media() - c.backAgo;
-        access().needSync() = c.needSync;
+        access().drifts().setSyncPending(c.needSync);
         access().inOverview() = c.overview;
         access().desktopHidden() = c.hidden;
         settings.setSnowfall(c.snowfall);
@@ -97,14 +97,14 @@ TEST_F(CatchUpTest, SnowOverABackWindowIsNotLostWhereAFrontWindowLiesBelow) {
 TEST_F(CatchUpTest, PrefillMakesAWavyDriftThatTapersAtTheEnds) {
     SnowSceneAccess a = access();
     a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 10 * CW);
-    EXPECT_FALSE(scene().prefill(3)) << "10 columns are too few";
-    EXPECT_FALSE(scene().prefill(4)) << "no drift for that window";
+    EXPECT_FALSE(scene().send(command::Prefill{3})) << "10 columns are too few";
+    EXPECT_FALSE(scene().send(command::Prefill{4})) << "no drift for that window";
 
     a.removeSurface(QStringLiteral("w3"));
     SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 200 * CW);
     s->cap[100] = 2;
     s->h[101] = 20;
-    ASSERT_TRUE(scene().prefill(3));
+    ASSERT_TRUE(scene().send(command::Prefill{3}));
     EXPECT_FLOAT_EQ(s->h[0], 0);
     // Column 6 lies half-way up the taper: half the wave there.
     EXPECT_FLOAT_EQ(s->h[6], static_cast<float>((9 + 3 * std::sin(0.66) + 2 * std::sin(0.186)) * 0.5));
@@ -117,16 +117,16 @@ TEST_F(CatchUpTest, PrefillMakesAWavyDriftThatTapersAtTheEnds) {
 TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
     SnowSceneAccess a = access();
     SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 800, 100 * CW);
-    EXPECT_FALSE(scene().flurry(4));
-    const std::size_t before = a.flakes().size();
-    EXPECT_TRUE(scene().flurry(3, 0));
-    EXPECT_EQ(a.flakes().size(), before);
-    EXPECT_TRUE(scene().flurry(3, -5));
-    EXPECT_EQ(a.flakes().size(), before);
-    EXPECT_TRUE(scene().flurry(3, 50));
-    ASSERT_EQ(a.flakes().size(), before + 50);
-    for (std::size_t i = before; i < a.flakes().size(); ++i) {
-        const Flake& f = a.flakes()[i];
+    EXPECT_FALSE(scene().send(command::Flurry{4}));
+    const std::size_t before = a.flakes().all().size();
+    EXPECT_TRUE(scene().send(command::Flurry{3, 0}));
+    EXPECT_EQ(a.flakes().all().size(), before);
+    EXPECT_TRUE(scene().send(command::Flurry{3, -5}));
+    EXPECT_EQ(a.flakes().all().size(), before);
+    EXPECT_TRUE(scene().send(command::Flurry{3, 50}));
+    ASSERT_EQ(a.flakes().all().size(), before + 50);
+    for (std::size_t i = before; i < a.flakes().all().size(); ++i) {
+        const Flake& f = a.flakes().all()[i];
         EXPECT_GE(f.p.x(), 100);
         EXPECT_LE(f.p.x(), 300);
         EXPECT_GE(f.p.y(), 830);
@@ -141,14 +141,14 @@ TEST_F(CatchUpTest, ContentScoreCountsSnowStoredSnowAndBalls) {
     EXPECT_FLOAT_EQ(scene().contentScore(), 0);
     SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 20 * CW);
     BallPtr ball = a.addBall({120, 410}, 8, s);
-    a.park(*s, s->key);
+    a.drifts().park(*s, s->key);
     a.removeSurface(QStringLiteral("w3"));
     EXPECT_FLOAT_EQ(scene().contentScore(), 200) << "no drifts and one parked ball";
 
     SurfacePtr g = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 100 * CW);
     std::fill(g->h.begin(), g->h.end(), 2.0f);
     g->cap.assign(g->cap.size(), 0.0f); // covered snow counts too
-    a.cache().store(QStringLiteral("w8"), 20, std::vector<float>(10, 1.5f));
+    a.drifts().cache().store(QStringLiteral("w8"), 20, std::vector<float>(10, 1.5f));
     a.addBall({50, 10}, 8);
     EXPECT_FLOAT_EQ(scene().contentScore(), 200 + 200 + 200 + 15);
 }

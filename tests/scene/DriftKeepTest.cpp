@@ -17,7 +17,7 @@ protected:
     }
     std::vector<const Flake*> lumps() {
         std::vector<const Flake*> out;
-        for (const Flake& f : access().flakes())
+        for (const Flake& f : access().flakes().all())
             if (f.chunk && f.mass > 0) out.push_back(&f);
         return out;
     }
@@ -26,7 +26,7 @@ protected:
 TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
     SurfacePtr s = roof(10);
     s->h[3] = 0.4f; // too little to shake
-    access().shake(*s, 0.2f, 0, 0);
+    access().drifts().shake(record(), *s, 0.2f, 0, 0);
     EXPECT_FLOAT_EQ(s->h[0], 8);
     EXPECT_FLOAT_EQ(s->h[3], 0.4f);
     // 2 per column against a threshold of 1.6: a lump for every shaken column.
@@ -36,7 +36,7 @@ TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
 
     SurfacePtr t = roof(10, 100, QStringLiteral("w6"));
     const std::size_t before = lumps().size();
-    access().shake(*t, 0.2f, 0, 200);
+    access().drifts().shake(record(), *t, 0.2f, 0, 200);
     double widest = 0;
     const auto all = lumps();
     for (std::size_t i = before; i < all.size(); ++i)
@@ -62,12 +62,12 @@ TEST_F(DriftKeepTest, DroppingAimsForLumpsUnderTheCap) {
         {"3000 with 590 in flight: aimed at 40, not 10", 10, 300, 590, 4, 10, 37, 120},
     };
     for (const Case& c : cases) {
-        while (!access().flakes().empty())
-            access().removeFlake(access().flakes().size() - 1);
+        while (!access().flakes().all().empty())
+            access().flakes().removeFlake(access().flakes().all().size() - 1);
         for (int i = 0; i < c.inFlight; ++i)
-            access().spawnChunk({0, 0}, {}, 0, false);
+            access().flakes().spawnChunk({0, 0}, {}, 0, false, 0);
         SurfacePtr s = roof(c.height, c.columns);
-        access().dropSnow(*s);
+        access().drifts().dropSnow(*s);
         const auto thrown = lumps();
         EXPECT_GE(static_cast<int>(thrown.size()), c.minLumps) << c.what;
         EXPECT_LE(static_cast<int>(thrown.size()), c.maxLumps) << c.what;
@@ -86,33 +86,33 @@ TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
     BallPtr head = access().addBall({240, 550}, 12);
     head->onBall = body;
     BallPtr elsewhere = access().addBall({900, 100}, 10);
-    access().dragBall() = body;
-    access().park(*s, s->key);
-    EXPECT_EQ(access().balls(), std::vector<BallPtr>{elsewhere});
+    access().balls().dragBall() = body;
+    access().drifts().park(*s, s->key);
+    EXPECT_EQ(access().balls().all(), std::vector<BallPtr>{elsewhere});
     EXPECT_TRUE(body->node->isHidden());
     EXPECT_TRUE(head->node->isHidden());
-    EXPECT_TRUE(access().dragBall().expired());
+    EXPECT_TRUE(access().balls().dragBall().expired());
 
     SurfacePtr moved = access().addSurface(QStringLiteral("w9"), Surface::Kind::window, 600, 300, 200);
-    access().unpark(s->key, *moved);
-    ASSERT_EQ(access().balls().size(), 3u);
+    access().drifts().unpark(s->key, *moved);
+    ASSERT_EQ(access().balls().all().size(), 3u);
     EXPECT_EQ(body->p, QPointF(640, 320));
     EXPECT_EQ(head->p, QPointF(640, 350));
     EXPECT_FALSE(head->node->isHidden());
-    EXPECT_FALSE(access().cache().hasParked(s->key));
+    EXPECT_FALSE(access().drifts().cache().hasParked(s->key));
 }
 
 TEST_F(DriftKeepTest, The81stCachedKeyEvictsTheOldestWithItsBalls) {
     SurfacePtr s = roof(3, 20);
     BallPtr ball = access().addBall({220, 510}, 10, s);
-    access().park(*s, QStringLiteral("w0"));
+    access().drifts().park(*s, QStringLiteral("w0"));
     for (int i = 0; i < 81; ++i)
-        access().cacheHeights(QStringLiteral("w%1").arg(i), *s);
-    EXPECT_EQ(access().cache().order().size(), 80u);
-    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w0")));
-    EXPECT_FALSE(access().cache().hasParked(QStringLiteral("w0")));
+        access().drifts().cacheHeights(QStringLiteral("w%1").arg(i), *s);
+    EXPECT_EQ(access().drifts().cache().order().size(), 80u);
+    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w0")));
+    EXPECT_FALSE(access().drifts().cache().hasParked(QStringLiteral("w0")));
     EXPECT_EQ(ball->node->parent(), nullptr) << "the evicted ball left the scene";
-    EXPECT_EQ(access().cache().order().front(), QStringLiteral("w1"));
+    EXPECT_EQ(access().drifts().cache().order().front(), QStringLiteral("w1"));
 }
 
 TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
@@ -120,18 +120,18 @@ TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
     fill(*drift(1), 4);
     ASSERT_TRUE(sync({}));
-    ASSERT_EQ(access().vanishedCount(), 1u);
+    ASSERT_EQ(access().drifts().vanishedCount(), 1u);
 
     // Still there at 1.5 s: watched; past it: stored, no longer watched.
     for (int i = 0; i < 12; ++i) {
         clock.advance(0.125);
-        access().checkVanished(clock.media());
+        access().drifts().checkVanished(clock.media());
     }
-    EXPECT_EQ(access().vanishedCount(), 1u) << "1.5 s";
+    EXPECT_EQ(access().drifts().vanishedCount(), 1u) << "1.5 s";
     clock.advance(0.125);
-    access().checkVanished(clock.media());
-    EXPECT_EQ(access().vanishedCount(), 0u);
-    EXPECT_TRUE(access().cache().heights().contains(QStringLiteral("w1")));
+    access().drifts().checkVanished(clock.media());
+    EXPECT_EQ(access().drifts().vanishedCount(), 0u);
+    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
     EXPECT_FLOAT_EQ(drift(1)->h[20], 4) << "back later: the snow is back";
 
@@ -140,12 +140,12 @@ TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
     ASSERT_TRUE(sync({}));
     desktop.windows->clients.clear();
     clock.advance(0.2);
-    access().checkVanished(clock.media());
-    EXPECT_EQ(access().vanishedCount(), 0u);
+    access().drifts().checkVanished(clock.media());
+    EXPECT_EQ(access().drifts().vanishedCount(), 0u);
     EXPECT_GT(lumps().size(), 10u);
-    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
     EXPECT_FALSE(ball->node->isHidden());
-    EXPECT_EQ(access().balls().size(), 1u);
+    EXPECT_EQ(access().balls().all().size(), 1u);
 }
 
 TEST_F(DriftKeepTest, AStoredWindowThatClosesElsewhereIsForgotten) {
@@ -162,22 +162,91 @@ TEST_F(DriftKeepTest, AStoredWindowThatClosesElsewhereIsForgotten) {
     for (int i = 0; i < 30; ++i)
         frame(0.1); // past the watch
     ASSERT_EQ(drift(1), nullptr);
-    ASSERT_EQ(access().vanishedCount(), 0u);
-    ASSERT_TRUE(access().cache().heights().contains(QStringLiteral("w1")));
+    ASSERT_EQ(access().drifts().vanishedCount(), 0u);
+    ASSERT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
 
     // Window 1 closes over there; a new window later gets its number.
     desktop.windows->clients.erase(desktop.windows->clients.begin());
     frame(1.1);
-    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w1")));
-    EXPECT_FALSE(access().cache().hasParked(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().cache().hasParked(QStringLiteral("w1")));
     EXPECT_EQ(ball->node->parent(), nullptr);
-    EXPECT_TRUE(access().cache().heights().contains(QStringLiteral("w2"))) << "window 2 still exists";
+    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w2")))
+        << "window 2 still exists";
 
     client(1, 100, 500, 400);
     frame(0.05);
     ASSERT_NE(drift(1), nullptr);
     EXPECT_FLOAT_EQ(total(*drift(1)), 0) << "the new window 1 starts bare";
-    EXPECT_TRUE(access().balls().empty());
+    EXPECT_TRUE(access().balls().all().empty());
+}
+
+TEST_F(DriftKeepTest, AWorkspaceSwitchReadsTheClientListOncePerCheck) {
+    for (std::uint32_t id = 101; id <= 120; ++id)
+        client(id, static_cast<int>(50 * (id - 100)), static_cast<int>(20 * (id - 85)), 300);
+    frame(0.05);
+    for (std::uint32_t id = 101; id <= 120; ++id) {
+        ASSERT_NE(drift(id), nullptr) << id;
+        fill(*drift(id), 4);
+    }
+    // All twenty go to another workspace: their drifts are stored and watched for 1.5 s.
+    for (ClientWindow& w : desktop.windows->clients)
+        w.desktop = 1;
+    const int before = desktop.windows->idReads;
+    frame(0.05);
+    ASSERT_EQ(access().drifts().vanishedCount(), 20u);
+    EXPECT_EQ(desktop.windows->idReads - before, 2)
+        << "one read answers for all twenty windows of the sync, one for the first check";
+    for (int i = 0; i < 35; ++i)
+        frame(0.05);
+    EXPECT_EQ(access().drifts().vanishedCount(), 0u);
+    // A check every 0.15 s and the stored windows' check once a second; a read per window would be 260.
+    EXPECT_LE(desktop.windows->idReads - before, 16);
+}
+
+class GarlandOnlyDriftTest : public DriftKeepTest {
+protected:
+    GarlandOnlyDriftTest() {
+        client(1, 100, 500, 400);
+        frame(0.05);
+        fill(*drift(1), 8);
+        scene().setGarlandOnly(true);
+    }
+};
+
+TEST_F(GarlandOnlyDriftTest, AWindowClosingWhileOnlyTheGarlandRunsDropsItsSnowWhenTheModeEnds) {
+    for (int i = 0; i < 20; ++i)
+        frame(0.05); // 1 s: the fade is over, the flakes stand still
+    const SurfacePtr s = drift(1);
+    const std::size_t before = lumps().size();
+    desktop.windows->clients.clear();
+    for (int i = 0; i < 20; ++i)
+        frame(0.05);
+    EXPECT_EQ(lumps().size(), before) << "nothing thrown that could not move";
+    EXPECT_EQ(drift(1), s) << "the drift waits for the mode to end";
+
+    scene().setGarlandOnly(false);
+    ASSERT_TRUE(lumps().empty()) << "leaving the mode lets the flakes fall afresh";
+    frame(0.05);
+    EXPECT_EQ(drift(1), nullptr);
+    ASSERT_FALSE(lumps().empty()) << "its snow falls now";
+    const double height = lumps().front()->p.y();
+    frame(0.05);
+    EXPECT_NE(lumps().front()->p.y(), height) << "and moves";
+}
+
+TEST_F(GarlandOnlyDriftTest, SnowThrownDuringTheFadeFadesWithTheFlakes) {
+    for (int i = 0; i < 10; ++i)
+        frame(0.05); // 0.5 s into the fade
+    desktop.windows->clients.clear();
+    frame(0.05);
+    ASSERT_FALSE(lumps().empty()) << "the window's snow falls";
+    for (int i = 0; i < 10; ++i)
+        frame(0.05); // past 0.8 s: the flakes stand still
+    const NodePtr& flakes = access().flakes().root();
+    EXPECT_EQ(flakes->alpha(), 0) << "nothing thrown in the fade stays on the screen";
+    for (const Flake* f : lumps())
+        EXPECT_TRUE(f->node->isDescendant(flakes.get()));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(DriftSyncTest, NothingChangesWhileTheOverlayIsUnknown) {
     clock.advance(1);
     WindowTracker::shared().refresh(clock.media());
     EXPECT_FALSE(sync({win(1, 100, 500, 400)}));
-    EXPECT_EQ(access().surfaceCount(), 0u);
+    EXPECT_EQ(access().drifts().count(), 0u);
 }
 
 TEST_F(DriftSyncTest, CapsUnderTheMenuBarAndBehindOtherWindows) {
@@ -71,7 +71,7 @@ TEST_F(DriftSyncTest, RankAndOrderFollowTheWindowList) {
     EXPECT_EQ(drift(1)->order, 1);
     EXPECT_EQ(drift(2)->rank, 1);
     EXPECT_EQ(drift(2)->order, 2);
-    EXPECT_EQ(access().winRects().size(), 3u);
+    EXPECT_EQ(access().drifts().syncer().windowRects().size(), 3u);
 }
 
 TEST_F(DriftSyncTest, ADragThrowsSnowAndBallsAtTheThresholds) {
@@ -101,7 +101,7 @@ TEST_F(DriftSyncTest, ADragThrowsSnowAndBallsAtTheThresholds) {
         if (c.ballsFly && c.ballVx != 0) {
             EXPECT_NEAR(ball->v.dx, c.ballVx, 1e-6) << c.what;
         }
-        access().balls().clear();
+        access().balls().all().clear();
         ASSERT_TRUE(sync({}));
     }
 }
@@ -129,7 +129,7 @@ TEST_F(DriftSyncTest, AYankUpwardShakesOnceThePullSlows) {
         if (c.ballsFly) {
             EXPECT_NEAR(ball->v.dy, 0.45 * c.up, 1e-6);
         }
-        access().balls().clear();
+        access().balls().all().clear();
         ASSERT_TRUE(sync({}));
     }
 }
@@ -140,13 +140,13 @@ TEST_F(DriftSyncTest, ASystemMoveCarriesSnowUnlessTheWindowAlsoResizes) {
     fill(*drift(1), 5);
     ASSERT_TRUE(sync({win(1, 400, 500, 400)}));
     EXPECT_FLOAT_EQ(total(*drift(1)), 5 * drift(1)->n) << "moved 300 pt: the snow rides along";
-    EXPECT_EQ(access().chunkCount(), 0);
+    EXPECT_EQ(access().flakes().chunkCount(), 0);
 
     ASSERT_TRUE(sync({win(1, 400, 520, 402)}));
     EXPECT_FLOAT_EQ(total(*drift(1)), 5 * 192) << "moved and one column wider: the snow stays";
     ASSERT_TRUE(sync({win(1, 400, 540, 407)}));
     EXPECT_FLOAT_EQ(total(*drift(1)), 0) << "moved and more than a column wider: the snow falls";
-    EXPECT_GT(access().chunkCount(), 20);
+    EXPECT_GT(access().flakes().chunkCount(), 20);
 }
 
 TEST_F(DriftSyncTest, AClosedWindowDropsItsSnowAWorkspaceSwitchStoresIt) {
@@ -160,20 +160,20 @@ TEST_F(DriftSyncTest, AClosedWindowDropsItsSnowAWorkspaceSwitchStoresIt) {
     desktop.windows->clients.erase(desktop.windows->clients.begin());
     ASSERT_TRUE(sync({win(2, 700, 600, 400)}));
     EXPECT_EQ(drift(1), nullptr);
-    EXPECT_GT(access().chunkCount(), 0) << "window 1 closed while 2 stayed: its snow falls";
-    EXPECT_FALSE(access().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_GT(access().flakes().chunkCount(), 0) << "window 1 closed while 2 stayed: its snow falls";
+    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
 
     // A switch to an empty workspace: every window drift goes at once while the window exists.
     SurfacePtr two = drift(2);
     BallPtr ball = access().addBall({two->x0 + 50, two->y + 10}, 10, two);
-    const int lumps = access().chunkCount();
+    const int lumps = access().flakes().chunkCount();
     ASSERT_TRUE(sync({}));
     EXPECT_EQ(drift(2), nullptr);
-    EXPECT_EQ(access().chunkCount(), lumps) << "nothing falls";
-    EXPECT_TRUE(access().cache().heights().contains(QStringLiteral("w2")));
-    EXPECT_TRUE(access().cache().hasParked(QStringLiteral("w2")));
+    EXPECT_EQ(access().flakes().chunkCount(), lumps) << "nothing falls";
+    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w2")));
+    EXPECT_TRUE(access().drifts().cache().hasParked(QStringLiteral("w2")));
     EXPECT_TRUE(ball->node->isHidden());
-    EXPECT_EQ(access().vanishedCount(), 1u);
+    EXPECT_EQ(access().drifts().vanishedCount(), 1u);
 
     // Back again elsewhere: the heights and the ball come along.
     ASSERT_TRUE(sync({win(2, 500, 400, 400)}));
@@ -203,7 +203,7 @@ TEST_F(DriftSyncTest, ADockGoneForAMomentKeepsItsDriftLongerIsStored) {
         desktop.windows->find(50)->mapped = false;
         for (double t = 0; t < 1.6; t += 0.05)
             frame(0.05); // the dock is read every 1.5 s
-        const double missing = access().dockMissingSince();
+        const double missing = access().drifts().syncer().dockMissingSince();
         EXPECT_GT(missing, 0);
         while (clock.media() < missing + c.away)
             frame(0.05);
@@ -248,8 +248,8 @@ TEST_F(DriftSyncTest, WithSnowOnWindowsOffWindowsStillCoverTheGround) {
 TEST_F(DriftSyncTest, AFullScreenWorkspaceHasNoDrifts) {
     access().desktopHidden() = true;
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
-    EXPECT_EQ(access().surfaceCount(), 0u);
-    EXPECT_TRUE(access().winRects().empty());
+    EXPECT_EQ(access().drifts().count(), 0u);
+    EXPECT_TRUE(access().drifts().syncer().windowRects().empty());
 }
 
 TEST_F(DriftSyncTest, AWindowHalfOffScreenKeepsNoSnowOffScreen) {

@@ -25,8 +25,8 @@ protected:
     // A plain near-middle flake of mass `mass` at p, falling straight down.
     Flake& plainFlake(QPointF p, float mass) {
         SnowSceneAccess a = access();
-        a.newFlake(p.y());
-        Flake& f = a.flakes().back();
+        a.flakes().newFlake(record(), p.y());
+        Flake& f = a.flakes().all().back();
         f.soft = f.bokeh = f.star = f.crystal = false;
         f.depth = 0.5;
         f.phase = 0; // no sway
@@ -45,8 +45,8 @@ protected:
 TEST_F(FlakeTest, DepthDecidesWhereAFlakeMayLand) {
     settings.setWeather(Weather::blizzard);
     for (int i = 0; i < 400; ++i)
-        access().newFlake(100.0);
-    for (const Flake& f : access().flakes()) {
+        access().flakes().newFlake(record(), 100.0);
+    for (const Flake& f : access().flakes().all()) {
         EXPECT_EQ(f.lands, f.depth > 0.32) << f.depth;
         EXPECT_EQ(f.roofs, f.depth <= 0.6) << f.depth;
         EXPECT_FLOAT_EQ(f.roofBoost, 2.7f);
@@ -58,21 +58,21 @@ TEST_F(FlakeTest, DepthDecidesWhereAFlakeMayLand) {
 TEST_F(FlakeTest, SpawnBandFollowsTheWind) {
     noWind(Weather::light);
     for (int i = 0; i < 300; ++i)
-        access().newFlake(std::nullopt);
-    for (const Flake& f : access().flakes()) {
+        access().flakes().newFlake(record(), std::nullopt);
+    for (const Flake& f : access().flakes().all()) {
         EXPECT_GE(f.p.x(), 0);
         EXPECT_LE(f.p.x(), 1440);
         EXPECT_GT(f.p.y(), 900) << "new flakes start above the top";
     }
-    while (!access().flakes().empty())
-        access().removeFlake(0);
+    while (!access().flakes().all().empty())
+        access().flakes().removeFlake(0);
 
     live.liveWind = 1; // blowing to the right: flakes start upwind, to the left
     double leftmost = 0;
     for (int i = 0; i < 300; ++i) {
-        access().newFlake(std::nullopt);
-        leftmost = std::min(leftmost, access().flakes().back().p.x());
-        EXPECT_LE(access().flakes().back().p.x(), 1440);
+        access().flakes().newFlake(record(), std::nullopt);
+        leftmost = std::min(leftmost, access().flakes().all().back().p.x());
+        EXPECT_LE(access().flakes().all().back().p.x(), 1440);
     }
     EXPECT_LT(leftmost, -100);
     EXPECT_GE(leftmost, -900);
@@ -82,8 +82,8 @@ TEST_F(FlakeTest, TenSoftFlakesFillTheTenTenthsOfTheBand) {
     noWind(Weather::steady);
     std::multiset<int> tenths;
     for (int i = 0; i < 10; ++i) {
-        access().newFlake(std::nullopt);
-        const Flake& f = access().flakes().back();
+        access().flakes().newFlake(record(), std::nullopt);
+        const Flake& f = access().flakes().all().back();
         ASSERT_TRUE(f.soft);
         tenths.insert(static_cast<int>(f.p.x() / 144));
     }
@@ -92,16 +92,16 @@ TEST_F(FlakeTest, TenSoftFlakesFillTheTenTenthsOfTheBand) {
 
 TEST_F(FlakeTest, ChunkSizeGrowsWithMassAndStopsAt600InTheAir) {
     SnowSceneAccess a = access();
-    ASSERT_TRUE(a.spawnChunk({100, 500}, {0, 0}, 0));
-    EXPECT_NEAR(a.flakes().back().size, 2.36, 1e-9);
-    ASSERT_TRUE(a.spawnChunk({100, 500}, {0, 0}, 9));
-    EXPECT_NEAR(a.flakes().back().size, 7, 1e-9);
-    while (a.chunkCount() < 600)
-        ASSERT_TRUE(a.spawnChunk({100, 500}, {0, 0}, 1));
-    const std::size_t before = a.flakes().size();
-    EXPECT_FALSE(a.spawnChunk({100, 500}, {0, 0}, 1));
-    EXPECT_EQ(a.flakes().size(), before);
-    EXPECT_EQ(a.chunkCount(), 600);
+    ASSERT_TRUE(a.flakes().spawnChunk({100, 500}, {0, 0}, 0, true, 0));
+    EXPECT_NEAR(a.flakes().all().back().size, 2.36, 1e-9);
+    ASSERT_TRUE(a.flakes().spawnChunk({100, 500}, {0, 0}, 9, true, 0));
+    EXPECT_NEAR(a.flakes().all().back().size, 7, 1e-9);
+    while (a.flakes().chunkCount() < 600)
+        ASSERT_TRUE(a.flakes().spawnChunk({100, 500}, {0, 0}, 1, true, 0));
+    const std::size_t before = a.flakes().all().size();
+    EXPECT_FALSE(a.flakes().spawnChunk({100, 500}, {0, 0}, 1, true, 0));
+    EXPECT_EQ(a.flakes().all().size(), before);
+    EXPECT_EQ(a.flakes().chunkCount(), 600);
 }
 
 TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
@@ -115,14 +115,14 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
         SnowSceneAccess a = access();
         SurfacePtr s = a.addSurface(QStringLiteral("d"), c.kind, 200, 500, 200);
         plainFlake({301, 501}, 1.2f);
-        a.stepFlakes(0.05);
+        a.flakes().move(record(0.05));
         EXPECT_NEAR(sum(*s), c.added, 1e-4) << static_cast<int>(c.kind);
-        const Flake& landed = a.flakes().back();
+        const Flake& landed = a.flakes().all().back();
         EXPECT_EQ(landed.settleT, 0);
         EXPECT_EQ(landed.p.y(), 500);
         EXPECT_EQ(landed.rest.lock(), s);
         a.removeSurface(QStringLiteral("d"));
-        a.removeFlake(a.flakes().size() - 1);
+        a.flakes().removeFlake(a.flakes().all().size() - 1);
     }
 }
 
@@ -130,34 +130,34 @@ TEST_F(FlakeTest, LumpLandsOnceWithItsOwnMass) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
     SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
-    ASSERT_TRUE(a.spawnChunk({301, 502}, {0, -100}, 2));
+    ASSERT_TRUE(a.flakes().spawnChunk({301, 502}, {0, -100}, 2, true, 0));
     for (int i = 0; i < 5; ++i)
-        a.stepFlakes(0.02);
+        a.flakes().move(record(0.02));
     EXPECT_NEAR(sum(*s), 2, 1e-4) << "a lump's roof boost is 1";
-    EXPECT_EQ(a.flakes().back().mass, 0);
-    EXPECT_GE(a.flakes().back().settleT, 0);
+    EXPECT_EQ(a.flakes().all().back().mass, 0);
+    EXPECT_GE(a.flakes().all().back().settleT, 0);
 }
 
 TEST_F(FlakeTest, LumpsRestOnTheOpenGroundOnlyOverTheScene) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    ASSERT_TRUE(a.spawnChunk({100, 5}, {0, -100}, 1));
-    ASSERT_TRUE(a.spawnChunk({-5, 5}, {0, -100}, 1));
-    ASSERT_TRUE(a.spawnChunk({1440, 5}, {0, -100}, 1));
+    ASSERT_TRUE(a.flakes().spawnChunk({100, 5}, {0, -100}, 1, true, 0));
+    ASSERT_TRUE(a.flakes().spawnChunk({-5, 5}, {0, -100}, 1, true, 0));
+    ASSERT_TRUE(a.flakes().spawnChunk({1440, 5}, {0, -100}, 1, true, 0));
     for (int i = 0; i < 4; ++i)
-        a.stepFlakes(0.02);
-    ASSERT_EQ(a.flakes().size(), 3u);
-    EXPECT_EQ(a.flakes()[0].p.y(), 2);
-    EXPECT_GE(a.flakes()[0].settleT, 0);
-    EXPECT_LT(a.flakes()[1].settleT, 0) << "off the left edge it falls on";
-    EXPECT_LT(a.flakes()[2].settleT, 0) << "at x = w it falls on";
+        a.flakes().move(record(0.02));
+    ASSERT_EQ(a.flakes().all().size(), 3u);
+    EXPECT_EQ(a.flakes().all()[0].p.y(), 2);
+    EXPECT_GE(a.flakes().all()[0].settleT, 0);
+    EXPECT_LT(a.flakes().all()[1].settleT, 0) << "off the left edge it falls on";
+    EXPECT_LT(a.flakes().all()[2].settleT, 0) << "at x = w it falls on";
     for (int i = 0; i < 20; ++i)
-        a.stepFlakes(0.02);
-    EXPECT_EQ(a.flakes().size(), 1u) << "the others left through the bottom";
+        a.flakes().move(record(0.02));
+    EXPECT_EQ(a.flakes().all().size(), 1u) << "the others left through the bottom";
     for (int i = 0; i < 60; ++i)
-        a.stepFlakes(0.02);
-    EXPECT_TRUE(a.flakes().empty()) << "a resting lump fades out after 1.6 s";
-    EXPECT_EQ(a.chunkCount(), 0);
+        a.flakes().move(record(0.02));
+    EXPECT_TRUE(a.flakes().all().empty()) << "a resting lump fades out after 1.6 s";
+    EXPECT_EQ(a.flakes().chunkCount(), 0);
 }
 
 TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
@@ -165,24 +165,24 @@ TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
     SnowSceneAccess a = access();
     SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
     plainFlake({301, 501}, 1);
-    a.stepFlakes(0.05);
-    ASSERT_EQ(a.flakes().back().settleT, 0);
+    a.flakes().move(record(0.05));
+    ASSERT_EQ(a.flakes().all().back().settleT, 0);
 
     s->setGeometry(250, 520, 200); // the window moved
-    a.stepFlakes(0.01);
-    EXPECT_NEAR(a.flakes().back().p.x(), 351, 1);
-    EXPECT_EQ(a.flakes().back().p.y(), 520);
+    a.flakes().move(record(0.01));
+    EXPECT_NEAR(a.flakes().all().back().p.x(), 351, 1);
+    EXPECT_EQ(a.flakes().all().back().p.y(), 520);
 
     s->cap[50] = 0; // another window covers the spot
-    a.stepFlakes(0.01);
-    EXPECT_TRUE(a.flakes().back().node->isHidden());
+    a.flakes().move(record(0.01));
+    EXPECT_TRUE(a.flakes().all().back().node->isHidden());
     s->cap[50] = 24;
 
     // The drift is replaced by a new object under the same key: the flake is released.
     a.removeSurface(QStringLiteral("w3"));
     SurfacePtr replacement = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 250, 520, 200);
-    a.stepFlakes(0.01);
-    const Flake& f = a.flakes().back();
+    a.flakes().move(record(0.01));
+    const Flake& f = a.flakes().all().back();
     EXPECT_LT(f.settleT, 0);
     EXPECT_TRUE(f.rest.expired());
     EXPECT_GT(f.noLand, 0) << "it may not land again at once";
@@ -193,13 +193,13 @@ TEST_F(FlakeTest, FlakeOnADriftThatIsGoneKeepsRestingUntilItFades) {
     SnowSceneAccess a = access();
     a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
     plainFlake({301, 501}, 1);
-    a.stepFlakes(0.05);
+    a.flakes().move(record(0.05));
     a.removeSurface(QStringLiteral("w3")); // nobody holds the drift any more
-    a.stepFlakes(0.3);
-    ASSERT_EQ(a.flakes().size(), 1u);
-    EXPECT_GE(a.flakes().back().settleT, 0);
-    a.stepFlakes(0.6);
-    EXPECT_TRUE(a.flakes().empty());
+    a.flakes().move(record(0.3));
+    ASSERT_EQ(a.flakes().all().size(), 1u);
+    EXPECT_GE(a.flakes().all().back().settleT, 0);
+    a.flakes().move(record(0.6));
+    EXPECT_TRUE(a.flakes().all().empty());
 }
 
 TEST_F(FlakeTest, DestroyingASceneLeavesNoDanglingDriftReferences) {
@@ -207,11 +207,11 @@ TEST_F(FlakeTest, DestroyingASceneLeavesNoDanglingDriftReferences) {
     SurfacePtr kept;
     std::weak_ptr<Surface> watched;
     {
-        auto owned = std::make_shared<SnowScene>(screen, visible, settings);
+        auto owned = makeScene();
         SnowSceneAccess a{*owned};
         kept = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
         watched = a.addSurface(QStringLiteral("w4"), Surface::Kind::window, 600, 500, 200);
-        a.newFlake(501.0);
+        a.flakes().newFlake(a.frameAt(clock.media()), 501.0);
     }
     EXPECT_TRUE(watched.expired()) << "the scene owned its drifts";
     EXPECT_EQ(kept->node->parent(), nullptr) << "a drift outliving its scene has no parent left";
@@ -222,17 +222,17 @@ TEST_F(FlakeTest, LeavingTheSceneRemovesTheFlake) {
     SnowSceneAccess a = access();
     plainFlake({100, -11}, 1);
     plainFlake({2441, 500}, 1);
-    ASSERT_TRUE(a.spawnChunk({100, 1299}, {0, 200}, 1));
-    a.stepFlakes(0.05);
-    EXPECT_TRUE(a.flakes().empty());
-    EXPECT_EQ(a.chunkCount(), 0);
+    ASSERT_TRUE(a.flakes().spawnChunk({100, 1299}, {0, 200}, 1, true, 0));
+    a.flakes().move(record(0.05));
+    EXPECT_TRUE(a.flakes().all().empty());
+    EXPECT_EQ(a.flakes().chunkCount(), 0);
 }
 
 TEST_F(FlakeTest, PooledSpritesComeBackPlain) {
     settings.setWeather(Weather::steady);
     SnowSceneAccess a = access();
-    a.newFlake(300.0);
-    SpriteNodePtr sprite = a.flakes().back().node;
+    a.flakes().newFlake(record(), 300.0);
+    SpriteNodePtr sprite = a.flakes().all().back().node;
     // Everything decorations and fades do to a sprite.
     sprite->setTexture(Tex::star());
     sprite->setZRotation(1.1);
@@ -241,7 +241,7 @@ TEST_F(FlakeTest, PooledSpritesComeBackPlain) {
     sprite->setColorBlendFactor(0.55);
     sprite->setZPosition(12);
     sprite->run(Action::fadeOut(0.7), QStringLiteral("gonly"));
-    a.removeFlake(a.flakes().size() - 1);
+    a.flakes().removeFlake(a.flakes().all().size() - 1);
 
     EXPECT_TRUE(sprite->isHidden());
     EXPECT_EQ(sprite->texture(), Tex::flake());
@@ -252,10 +252,10 @@ TEST_F(FlakeTest, PooledSpritesComeBackPlain) {
     EXPECT_EQ(sprite->zPosition(), 10);
     EXPECT_FALSE(sprite->hasActions());
 
-    ASSERT_TRUE(a.spawnChunk({50, 50}, {0, 0}, 1));
-    EXPECT_EQ(a.flakes().back().node, sprite) << "the next flake reuses it";
+    ASSERT_TRUE(a.flakes().spawnChunk({50, 50}, {0, 0}, 1, true, 0));
+    EXPECT_EQ(a.flakes().all().back().node, sprite) << "the next flake reuses it";
     EXPECT_FALSE(sprite->isHidden());
-    EXPECT_TRUE(a.pool().empty());
+    EXPECT_TRUE(a.flakes().pool().empty());
 }
 
 TEST_F(FlakeTest, RestingLifetimesByKind) {
@@ -265,23 +265,23 @@ TEST_F(FlakeTest, RestingLifetimesByKind) {
     plainFlake({301, 1}, 1);
     Flake& star = plainFlake({501, 1}, 0);
     star.star = true;
-    ASSERT_TRUE(a.spawnChunk({701, 1}, {0, -50}, 1));
-    a.stepFlakes(0.05);
-    for (const Flake& f : a.flakes())
+    ASSERT_TRUE(a.flakes().spawnChunk({701, 1}, {0, -50}, 1, true, 0));
+    a.flakes().move(record(0.05));
+    for (const Flake& f : a.flakes().all())
         ASSERT_EQ(f.settleT, 0);
-    a.stepFlakes(0.05);
+    a.flakes().move(record(0.05));
     for (int i = 0; i < 16; ++i)
-        a.stepFlakes(0.05); // 0.85 s
-    EXPECT_EQ(a.flakes().size(), 2u) << "a flake fades in 0.8 s";
+        a.flakes().move(record(0.05)); // 0.85 s
+    EXPECT_EQ(a.flakes().all().size(), 2u) << "a flake fades in 0.8 s";
     for (int i = 0; i < 16; ++i)
-        a.stepFlakes(0.05); // 1.65 s
-    ASSERT_EQ(a.flakes().size(), 1u) << "a lump in 1.6 s";
-    while (a.flakes().back().settleT < 4.0)
-        a.stepFlakes(0.05);
-    EXPECT_LE(a.flakes().back().node->alpha(), 0.43) << "a star fades over its last 1.2 s";
+        a.flakes().move(record(0.05)); // 1.65 s
+    ASSERT_EQ(a.flakes().all().size(), 1u) << "a lump in 1.6 s";
+    while (a.flakes().all().back().settleT < 4.0)
+        a.flakes().move(record(0.05));
+    EXPECT_LE(a.flakes().all().back().node->alpha(), 0.43) << "a star fades over its last 1.2 s";
     for (int i = 0; i < 12; ++i)
-        a.stepFlakes(0.05);
-    EXPECT_TRUE(a.flakes().empty()) << "a star rests 4.5 s";
+        a.flakes().move(record(0.05));
+    EXPECT_TRUE(a.flakes().all().empty()) << "a star rests 4.5 s";
 }
 
 } // namespace
@@ -292,12 +292,12 @@ TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
     settings.setWeather(Weather::blizzard);
     const auto stars = [&] {
         SnowSceneAccess a = access();
-        while (!a.flakes().empty())
-            a.removeFlake(0);
+        while (!a.flakes().all().empty())
+            a.flakes().removeFlake(0);
         for (int i = 0; i < 600; ++i)
-            a.newFlake(500.0);
+            a.flakes().newFlake(record(), 500.0);
         int n = 0;
-        for (const Flake& f : a.flakes()) {
+        for (const Flake& f : a.flakes().all()) {
             if (!f.star) continue;
             ++n;
             EXPECT_EQ(f.mass, 0);
@@ -323,17 +323,17 @@ namespace {
 TEST_F(FlakeTest, MotionFollowsGravityFallSpeedAndADecayingPush) {
     noWind(Weather::light); // no wind, no gust term for plain flakes
     SnowSceneAccess a = access();
-    ASSERT_TRUE(a.spawnChunk({700, 800}, {30, 100}, 1, false));
+    ASSERT_TRUE(a.flakes().spawnChunk({700, 800}, {30, 100}, 1, false, 0));
     Flake& plain = plainFlake({300, 800}, 1);
     plain.v = {100, 0}; // a push from the pointer
-    a.stepFlakes(0.05);
+    a.flakes().move(record(0.05));
 
-    const Flake& lump = a.flakes()[a.flakes().size() - 2];
+    const Flake& lump = a.flakes().all()[a.flakes().all().size() - 2];
     EXPECT_NEAR(lump.v.dy, 100 - 820 * 0.05, 1e-9);
     EXPECT_NEAR(lump.v.dx, 30 - 30 * 0.6 * 0.05, 1e-9) << "carried toward 40 % of no wind";
     EXPECT_NEAR(lump.p.y(), 800 + (100 - 41) * 0.05, 1e-9);
 
-    const Flake& f = a.flakes().back();
+    const Flake& f = a.flakes().all().back();
     const double fall = (0.5 * 0.75 + 0.45) * 50;
     EXPECT_NEAR(f.p.y(), 800 - fall * 0.05, 1e-9);
     EXPECT_NEAR(f.p.x(), 300 + 100 * 0.05, 1e-9);

@@ -31,14 +31,14 @@ TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
         {"beside the window", 199, 400, -1, true, low, 0},
     };
     for (const Case& c : cases) {
-        const auto hit = a.findLanding(c.x, c.y0, c.y1, c.roofs);
+        const auto hit = a.drifts().findLanding(c.x, c.y0, c.y1, c.roofs);
         if (!c.expect) {
             EXPECT_FALSE(hit) << c.what;
             continue;
         }
         ASSERT_TRUE(hit) << c.what;
-        EXPECT_EQ(std::get<0>(*hit), c.expect) << c.what;
-        EXPECT_DOUBLE_EQ(std::get<2>(*hit), c.top) << c.what;
+        EXPECT_EQ(hit->surface, c.expect) << c.what;
+        EXPECT_DOUBLE_EQ(hit->top, c.top) << c.what;
     }
 }
 
@@ -46,10 +46,10 @@ TEST_F(LandingTest, CoveredSpotsAndTheOverviewCatchNothing) {
     SnowSceneAccess a = access();
     SurfacePtr s = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
     s->cap[50] = 0.9f;
-    EXPECT_FALSE(a.findLanding(301, 400, 0, true));
+    EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
     s->cap[50] = 24;
-    a.inOverview() = true;
-    EXPECT_FALSE(a.findLanding(301, 400, 0, true));
+    a.drifts().setOverview(true);
+    EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
 }
 
 TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
@@ -60,9 +60,9 @@ TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
     back->rank = 1;
     int onBack = 0;
     for (int i = 0; i < 1000; ++i) {
-        const auto hit = a.findLanding(301, 505, 495, true);
+        const auto hit = a.drifts().findLanding(301, 505, 495, true);
         if (hit) {
-            EXPECT_EQ(std::get<0>(*hit), back);
+            EXPECT_EQ(hit->surface, back);
             ++onBack;
         }
     }
@@ -79,12 +79,12 @@ TEST_F(LandingTest, ASearchThatPassesTheBackWindowFindsTheFrontOne) {
     front->h[50] = 3;
     int onFront = 0;
     for (int i = 0; i < 1000; ++i) {
-        const auto hit = a.findLanding(301, 950, -10, true, true);
+        const auto hit = a.drifts().findLanding(301, 950, -10, true, true);
         ASSERT_TRUE(hit) << "nothing is lost";
-        if (std::get<0>(*hit) == front) {
+        if (hit->surface == front) {
             ++onFront;
-            EXPECT_EQ(std::get<1>(*hit), 50);
-            EXPECT_DOUBLE_EQ(std::get<2>(*hit), 303);
+            EXPECT_EQ(hit->col, 50);
+            EXPECT_DOUBLE_EQ(hit->top, 303);
         }
     }
     EXPECT_GT(onFront, 640);

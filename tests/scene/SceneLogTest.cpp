@@ -15,22 +15,33 @@ protected:
     ~SceneLogTest() override { setVeltaDebugForTesting(false); }
 };
 
-TEST_F(SceneLogTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
-    EnvGuard debug("VELTA_DEBUG", "");
-    SceneSwitches::reload();
-    setVeltaDebugForTesting(true);
+// The debug switch on, and a dock drift at (300, 60), 800 pt wide.
+class SceneDiagnosticsTest : public SceneLogTest {
+protected:
+    SceneDiagnosticsTest() {
+        SceneSwitches::reload();
+        setVeltaDebugForTesting(true);
+        dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
+    }
+
+    EnvGuard debug{"VELTA_DEBUG", ""};
+    SurfacePtr dock;
+};
+
+TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     SnowSceneAccess a = access();
-    SurfacePtr dock = a.addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
     std::fill(dock->h.begin(), dock->h.end(), 0.5f); // too low to spill
     a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 100);
 
     testing::internal::CaptureStderr();
     frame();
     const std::string first = testing::internal::GetCapturedStderr();
-    EXPECT_NE(first.find("scene #7 fsSpace false own off paused false mass [dock:200 w5:0]"),
-              std::string::npos)
+    EXPECT_NE(
+        first.find("scene #7 fsSpace false own off paused false balls [] parked [:] mass [dock:200 w5:0]"),
+        std::string::npos)
         << first;
-    EXPECT_NE(first.find("target 30 flakes 0 busy false dock 300,w800,y60,m200 roofs 1\n"), std::string::npos)
+    EXPECT_NE(first.find("target 30 flakes 0 balls 0 busy false dock 300,w800,y60,m200 roofs 1\n"),
+              std::string::npos)
         << first;
 
     testing::internal::CaptureStderr();
@@ -42,6 +53,25 @@ TEST_F(SceneLogTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
         frame();
     const std::string later = testing::internal::GetCapturedStderr();
     EXPECT_NE(later.find("fps 60 target 30"), std::string::npos) << later;
+}
+
+TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBalls) {
+    SnowSceneAccess a = access();
+    SurfacePtr roof = a.addSurface(QStringLiteral("w9"), Surface::Kind::window, 200, 500, 100);
+    a.addBall({400.6, 70.2}, 8, dock);
+    a.addBall({900, 400}, 6);
+    a.addBall({230, 510}, 5, roof);
+    a.drifts().park(*roof, QStringLiteral("w9")); // its window went to another workspace
+
+    testing::internal::CaptureStderr();
+    frame();
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find(" paused false balls [(400,70 r8 dock) (900,400 r6 air)] parked [\"w9\": 1] mass "
+                       "[dock:0 w9:0]"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" flakes 0 balls 2 busy false dock 300,w800,y60,m0 roofs 1\n"), std::string::npos)
+        << out;
 }
 
 TEST_F(SceneLogTest, NothingWithoutTheSwitch) {

@@ -13,34 +13,54 @@
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace flurrin::test {
 
+// The desktop of the rig's scene: the shared tracker and dock over the rig's fake desktop, with an
+// overview state the test scripts (X11 has none).
+class RigDesktop final : public SharedSceneDesktop {
+public:
+    Overview overview() const override { return overviewSource ? overviewSource() : Overview{}; }
+    std::function<Overview()> overviewSource;
+};
+
 // A headless scene on a fake desktop, scripted time, fixed seeds and private settings, for tests and
-// benchmarks. The scene is made on first use of scene(), so the settings, the switches and the screen
-// can be changed before.
+// benchmarks. The scene gets the rig's clock, random source, desktop and lesson sink through its
+// constructor. It is made on first use of scene(), so the settings, the switches and the screen can be
+// changed before.
 class SceneRig {
 public:
     SceneRig() {
         seedSharedRandom(12345);
-        setSystemRandom(&systemSource);
         SnowQuiet::reset();
         SceneSwitches::reload();
         settings.connectLiveWeather(&live);
     }
-    ~SceneRig() { setSystemRandom(nullptr); }
     SceneRig(const SceneRig&) = delete;
     SceneRig& operator=(const SceneRig&) = delete;
 
     SnowScene& scene() {
         if (!scene_) {
-            scene_ = std::make_shared<SnowScene>(screen, visible, settings);
+            scene_ = makeScene();
             scene_->setView({[] { return std::uint32_t(7); }, [] { return false; }});
         }
         return *scene_;
     }
+    // A scene (without a view) on the same display, clock, random source, desktop and lesson sink.
+    std::shared_ptr<SnowScene> makeScene() {
+        SnowScene::Services services{.desktop = sceneDesktop,
+                                     .clock = &clock,
+                                     .random = &systemSource,
+                                     .lesson = [this](const QString& id) { lessons.push_back(id); },
+                                     .quietSeconds = {}};
+        return std::make_shared<SnowScene>(screen, visible, settings, std::move(services));
+    }
     SnowSceneAccess access() { return {scene()}; }
+    // The frame record the scene would gather now, with step `dt`.
+    SceneFrame record(double dt = 1.0 / 60) { return access().frameAt(clock.media(), dt); }
 
     // One frame `dt` seconds of both clocks after the previous one.
     void frame(double dt = 1.0 / 60) {
@@ -65,6 +85,8 @@ public:
     DesktopScope desktopScope{desktop.sources()};
     QRectF screen{0, 0, 1440, 900};
     QRectF visible{0, 0, 1440, 875};
+    std::shared_ptr<RigDesktop> sceneDesktop = std::make_shared<RigDesktop>();
+    std::vector<QString> lessons; // posted by the scene
 
 private:
     std::shared_ptr<SnowScene> scene_;

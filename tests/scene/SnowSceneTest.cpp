@@ -47,7 +47,7 @@ TEST_F(SnowSceneTest, AbsenceCountsWallGapsBetweenTwoSecondsAndThirtyDaysLessPau
     };
     for (const Case& c : cases) {
         SnowQuiet::reset();
-        auto fresh = std::make_shared<SnowScene>(screen, visible, settings);
+        auto fresh = makeScene();
         SnowSceneAccess a{*fresh};
         clock.advance(1.0 / 60);
         fresh->update(clock.media());
@@ -77,7 +77,7 @@ TEST_F(SnowSceneTest, TestAbsenceIsTakenOnceByAPlacedScene) {
     EXPECT_EQ(access().awaySeconds(), 120);
     EXPECT_DOUBLE_EQ(access().backSince(), clock.media() + 1.5);
 
-    auto other = std::make_shared<SnowScene>(screen, visible, settings);
+    auto other = makeScene();
     SnowSceneAccess b{*other};
     other->update(clock.media());
     b.mySpace() = 1;
@@ -90,7 +90,7 @@ TEST_F(SnowSceneTest, TestAbsenceOnlyTakesPositiveFiniteNumbers) {
     for (const char* value : {"abc", "-5", "nan", "inf", "12abc", " 12", "", "1e999", "0x10"}) {
         EnvGuard away("VELTA_TEST_AWAY", value);
         SceneSwitches::reload();
-        auto fresh = std::make_shared<SnowScene>(screen, visible, settings);
+        auto fresh = makeScene();
         SnowSceneAccess a{*fresh};
         a.mySpace() = 1;
         for (int i = 0; i < 2; ++i) {
@@ -107,8 +107,8 @@ TEST_F(SnowSceneTest, TestAbsenceOnlyTakesPositiveFiniteNumbers) {
 TEST_F(SnowSceneTest, SnowfallOffLaysNoFlakesAndOwesNone) {
     for (int i = 0; i < 30; ++i)
         frame(0.05);
-    EXPECT_TRUE(access().flakes().empty());
-    EXPECT_EQ(access().spawnAcc(), 0);
+    EXPECT_TRUE(access().flakes().all().empty());
+    EXPECT_EQ(access().flakes().spawnDebt(), 0);
 }
 
 TEST_F(SnowSceneTest, FirstFrameFillsTheAir) {
@@ -116,8 +116,8 @@ TEST_F(SnowSceneTest, FirstFrameFillsTheAir) {
     settings.setWeather(Weather::steady);
     frame();
     // min(trunc(1440 * 9 / 1000 * 900 / 62 * 0.65), 320)
-    EXPECT_EQ(access().flakes().size(), 122u);
-    for (const Flake& f : access().flakes())
+    EXPECT_EQ(access().flakes().all().size(), 122u);
+    for (const Flake& f : access().flakes().all())
         EXPECT_LE(f.p.y(), 900 + 21) << "laid within the scene";
 }
 
@@ -126,22 +126,19 @@ TEST_F(SnowSceneTest, CapCountsOnlyFallingFlakes) {
     settings.setWeather(Weather::steady); // cap 320
     frame();
     SnowSceneAccess a = access();
-    while (!a.flakes().empty())
-        a.removeFlake(0); // none leaves through the bottom meanwhile
-    while (a.fallingFlakes() < 319)
-        a.newFlake(880.0);
+    while (!a.flakes().all().empty())
+        a.flakes().removeFlake(0); // none leaves through the bottom meanwhile
+    while (a.flakes().fallingFlakes() < 319)
+        a.flakes().newFlake(record(), 880.0);
     for (int i = 0; i < 50; ++i)
-        ASSERT_TRUE(a.spawnChunk({700, 1200}, {0, 0}, 1, false));
-    for (int i = 0; i < 20; ++i) {
-        a.newFlake(880.0);
-        a.flakes().back().powder = true;
-        ++a.powderCountRef();
-    }
-    ASSERT_GT(a.flakes().size(), 320u);
+        ASSERT_TRUE(a.flakes().spawnChunk({700, 1200}, {0, 0}, 1, false, 0));
+    while (a.flakes().powderCount() < 20)
+        a.flakes().spawnPowder(record(), {700, 880}, {0, 0});
+    ASSERT_GT(a.flakes().all().size(), 320u);
     for (int i = 0; i < 10; ++i)
         frame(0.05); // about 6.5 flakes owed
-    EXPECT_EQ(a.fallingFlakes(), 320) << "one more falling flake, then owed flakes are dropped";
-    EXPECT_LT(a.spawnAcc(), 1);
+    EXPECT_EQ(a.flakes().fallingFlakes(), 320) << "one more falling flake, then owed flakes are dropped";
+    EXPECT_LT(a.flakes().spawnDebt(), 1);
 }
 
 TEST_F(SnowSceneTest, YankedWindowThrowsAShareOfItsSnow) {
@@ -158,11 +155,11 @@ TEST_F(SnowSceneTest, YankedWindowThrowsAShareOfItsSnow) {
         frame();
         EXPECT_FLOAT_EQ(s->h[50], 10) << "not within 0.06 s of the move";
         EXPECT_EQ(s->upVy, c.upVy);
-        const int chunksBefore = access().chunkCount();
+        const int chunksBefore = access().flakes().chunkCount();
         frame(0.06);
         EXPECT_FLOAT_EQ(s->h[50], c.left) << c.upVy;
         EXPECT_EQ(s->upVy, 0);
-        EXPECT_GT(access().chunkCount(), chunksBefore);
+        EXPECT_GT(access().flakes().chunkCount(), chunksBefore);
         access().removeSurface(QStringLiteral("w5"));
     }
 }
@@ -181,15 +178,15 @@ TEST_F(SnowSceneTest, SlowUpwardMoveIsForgottenAfterAThirdOfASecond) {
 
 TEST_F(SnowSceneTest, VisibleFrameChangesOfMoreThanHalfAPointResync) {
     frame();
-    const long long synced = access().trackerGen();
+    const long long synced = access().drifts().syncedGeneration();
     ASSERT_GE(synced, 0);
     const std::pair<double, bool> cases[] = {{0.5, false}, {-0.5, false}, {0.6, true}};
     for (const auto& [move, resync] : cases) {
         scene().updateVisibleFrame(QRectF(0, 0, 1440, 875 + move));
-        EXPECT_EQ(access().trackerGen() == -1, resync) << move;
+        EXPECT_EQ(access().drifts().syncedGeneration() == -1, resync) << move;
         EXPECT_DOUBLE_EQ(scene().menuBottom(), resync ? 875 + move : 875) << move;
         frame();
-        EXPECT_EQ(access().trackerGen(), synced) << "the next frame syncs again";
+        EXPECT_EQ(access().drifts().syncedGeneration(), synced) << "the next frame syncs again";
     }
 }
 
@@ -199,11 +196,11 @@ TEST_F(SnowSceneTest, SpillsAbove0_7BecomeLumps) {
     const std::pair<float, int> cases[] = {{0.7f, 0}, {0.71f, 1}};
     for (const auto& [spill, lumps] : cases) {
         s->spillL = spill;
-        const std::size_t before = access().flakes().size();
+        const std::size_t before = access().flakes().all().size();
         frame();
-        EXPECT_EQ(access().flakes().size() - before, static_cast<std::size_t>(lumps)) << spill;
+        EXPECT_EQ(access().flakes().all().size() - before, static_cast<std::size_t>(lumps)) << spill;
         if (lumps) {
-            const Flake& lump = access().flakes().back();
+            const Flake& lump = access().flakes().all().back();
             EXPECT_TRUE(lump.chunk);
             EXPECT_LT(lump.v.dx, 0) << "thrown leftwards";
             EXPECT_FLOAT_EQ(lump.mass, spill);
@@ -239,30 +236,30 @@ TEST_F(GarlandOnlyTest, FadesWhatShowsAndRestoresOnlyThat) {
     parked->setHidden(true);
     scene().addChild(parked);
     // A pooled flake sprite.
-    a.removeFlake(0);
-    SpriteNodePtr pooled = a.pool().back();
+    a.flakes().removeFlake(0);
+    SpriteNodePtr pooled = a.flakes().pool().back();
     ASSERT_TRUE(pooled->isHidden());
 
     scene().setGarlandOnly(true);
     frame(0.35);
-    const double half = s->node->alpha();
+    const double half = a.drifts().root()->alpha();
     EXPECT_LT(half, 0.8);
     scene().setGarlandOnly(true); // no second fade
     frame(0.05);
-    EXPECT_LT(s->node->alpha(), half);
+    EXPECT_LT(a.drifts().root()->alpha(), half);
     for (int i = 0; i < 10; ++i)
         frame(0.05);
-    EXPECT_EQ(s->node->alpha(), 0);
+    EXPECT_EQ(a.drifts().root()->alpha(), 0);
 
     scene().setGarlandOnly(false);
-    EXPECT_TRUE(a.flakes().empty()) << "leaving the mode lets the flakes fall afresh";
+    EXPECT_TRUE(a.flakes().all().empty()) << "leaving the mode lets the flakes fall afresh";
     for (int i = 0; i < 14; ++i)
         frame(0.05);
-    EXPECT_EQ(s->node->alpha(), 1);
+    EXPECT_EQ(a.drifts().root()->alpha(), 1);
     EXPECT_TRUE(parked->isHidden());
-    for (const SpriteNodePtr& sprite : a.pool())
+    for (const SpriteNodePtr& sprite : a.flakes().pool())
         EXPECT_TRUE(sprite->isHidden());
-    EXPECT_FALSE(a.flakes().empty()) << "snow falls again";
+    EXPECT_FALSE(a.flakes().all().empty()) << "snow falls again";
 }
 
 TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
@@ -282,24 +279,24 @@ TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
         frame(0.05); // 0.85 s
     EXPECT_EQ(scene().currentFPS(), 30);
     EXPECT_EQ(rates, std::vector<int>{30});
-    const std::size_t flakes = access().flakes().size();
+    const std::size_t flakes = access().flakes().all().size();
     for (int i = 0; i < 20; ++i)
         frame(0.05);
-    EXPECT_EQ(access().flakes().size(), flakes) << "only the festive step runs";
+    EXPECT_EQ(access().flakes().all().size(), flakes) << "only the festive step runs";
     EXPECT_EQ(access().awaySeconds(), away);
 }
 
 TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     frame();
     SurfacePtr s = roof(10);
-    access().cache().store(QStringLiteral("w9"), 100.0, std::vector<float>(50, 3));
-    scene().clearAll();
+    access().drifts().cache().store(QStringLiteral("w9"), 100.0, std::vector<float>(50, 3));
+    scene().send(command::ClearAll{});
     for (float h : s->h)
         EXPECT_EQ(h, 0);
-    EXPECT_TRUE(access().cache().heights().empty());
-    EXPECT_TRUE(access().cache().order().empty());
-    EXPECT_GT(access().chunkCount(), 0);
-    for (const Flake& f : access().flakes()) {
+    EXPECT_TRUE(access().drifts().cache().heights().empty());
+    EXPECT_TRUE(access().drifts().cache().order().empty());
+    EXPECT_GT(access().flakes().chunkCount(), 0);
+    for (const Flake& f : access().flakes().all()) {
         if (f.chunk) {
             EXPECT_FALSE(f.lands) << "the lumps are only a show";
             EXPECT_EQ(f.mass, 0);

@@ -87,8 +87,8 @@ TEST_F(SpaceWatchTest, AFullScreenWorkspaceLogsOnceAndHidesTheDrifts) {
     const auto first = log.find("scene #7 full-screen space true");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("full-screen space", first + 30), std::string::npos) << "logged once";
-    EXPECT_EQ(access().surfaceCount(), 0u) << "no drifts on a full-screen workspace";
-    EXPECT_TRUE(access().cache().heights().empty()) << "window 1's drift held no snow";
+    EXPECT_EQ(access().drifts().count(), 0u) << "no drifts on a full-screen workspace";
+    EXPECT_TRUE(access().drifts().cache().heights().empty()) << "window 1's drift held no snow";
 
     // No answer (the desktops are unknown): nothing changes.
     desktop.workspaces->current.reset();
@@ -110,7 +110,7 @@ TEST_F(SpaceWatchTest, TheOverviewFadesDriftsAndResyncsAfterItsTail) {
 
     bool showing = false;
     double ended = 0;
-    access().setOverview([&] { return std::pair{showing, ended}; });
+    sceneDesktop->overviewSource = [&] { return SceneDesktop::Overview{showing, ended}; };
     BallPtr ball = access().addBall({s->x0 + 20, s->y + 10}, 8, s);
     showing = true;
     frame();
@@ -124,7 +124,7 @@ TEST_F(SpaceWatchTest, TheOverviewFadesDriftsAndResyncsAfterItsTail) {
     desktop.windows->find(1)->frame.moveLeft(300);
     frame(0.05);
     EXPECT_DOUBLE_EQ(s->x0, 108);
-    EXPECT_FALSE(access().findLanding(s->x0 + 10, 1000, 0, true));
+    EXPECT_FALSE(access().drifts().findLanding(s->x0 + 10, 1000, 0, true));
 
     showing = false;
     ended = clock.media();

@@ -65,12 +65,12 @@ TEST_F(SceneWeatherTest, RealWeatherWithoutSnowOutsideShowsLessAndPerfScaleLower
     settings.setRealWeather(true);
     live.liveWeather = Weather::steady;
     live.liveSnowOutside = false;
-    WeatherParams p = access().weatherParams();
+    WeatherParams p = record().weather;
     EXPECT_NEAR(p.rate, 2.7, 1e-9);
     EXPECT_EQ(p.cap, 96);
 
     live.liveWeather.reset(); // no forecast yet: the full mode
-    p = access().weatherParams();
+    p = record().weather;
     EXPECT_NEAR(p.rate, 9, 1e-9);
 
     settings.setRealWeather(false);
@@ -82,18 +82,18 @@ TEST_F(SceneWeatherTest, RealWeatherWithoutSnowOutsideShowsLessAndPerfScaleLower
     for (int window = 0; window < 4; ++window)
         now = run(perf, now, 40, 4.0);
     EXPECT_NEAR(perf.scale(), 0.85 * 0.85, 1e-9);
-    p = access().weatherParams();
+    p = record().weather;
     EXPECT_NEAR(p.rate, 24 * 0.7225, 1e-9);
     EXPECT_EQ(p.cap, 505);
 }
 
 TEST_F(SceneWeatherTest, SceneWindFollowsTheSettingAndTheSceneClock) {
     settings.setWeather(Weather::steady);
-    EXPECT_DOUBLE_EQ(access().windVX(), 110 * 0.55 * 0.14) << "steady wind 0.14 at t = 0";
+    EXPECT_DOUBLE_EQ(record().wind, 110 * 0.55 * 0.14) << "steady wind 0.14 at t = 0";
     settings.setRealWeather(true);
     live.liveWeather = Weather::steady;
     live.liveWind = 1;
-    EXPECT_DOUBLE_EQ(access().windVX(), 60.5);
+    EXPECT_DOUBLE_EQ(record().wind, 60.5);
 }
 
 TEST(PerfWindowTest, WindowsJudgeTheFrameRate) {

@@ -380,19 +380,21 @@ QString placeFile(const char* name) {
 }
 
 // Runs setCity and waits for its answer.
-std::optional<std::optional<QString>> search(RealWeather& weather, const QString& name) {
-    std::optional<std::optional<QString>> answer;
-    weather.setCity(name, [&](std::optional<QString> found) { answer = found; });
+std::optional<CitySearch> search(RealWeather& weather, const QString& name) {
+    std::optional<CitySearch> answer;
+    weather.setCity(name, [&](CitySearch result) { answer = result; });
     waitUntil([&] { return answer.has_value(); });
     return answer;
 }
+
+const CitySearch notFound{};
 
 TEST_F(RealWeatherTest, SetCityStoresTheFoundPlaceAndAsksForItsForecast) {
     settings.setRealWeather(true);
     server.serve(QStringLiteral("/search"), HttpReply::file(placeFile("city.json")));
     server.serve(forecastPath, HttpReply::file(dataFile("snow.json")));
 
-    EXPECT_EQ(search(*weather, QStringLiteral("Осло & co")), std::optional<QString>(QStringLiteral("Oslo")));
+    EXPECT_EQ(search(*weather, QStringLiteral("Осло & co")), CitySearch::found(QStringLiteral("Oslo")));
     EXPECT_EQ(settings.cityName(), QStringLiteral("Oslo"));
     EXPECT_DOUBLE_EQ(settings.cityLat(), 59.9133301);
     EXPECT_DOUBLE_EQ(settings.cityLon(), 10.7389701);
@@ -444,7 +446,7 @@ TEST_F(RealWeatherTest, SetCityNamesThePlaceByLocalityElseItsNameElseTheTypedTex
         SCOPED_TRACE(row.name);
         server.serve(QStringLiteral("/search"), row.reply);
         EXPECT_EQ(search(*weather, QStringLiteral("what I typed")),
-                  std::optional<QString>(QString::fromUtf8(row.stored)));
+                  CitySearch::found(QString::fromUtf8(row.stored)));
         EXPECT_EQ(settings.cityName(), QString::fromUtf8(row.stored));
     }
 }
@@ -474,7 +476,7 @@ TEST_F(RealWeatherTest, SetCityThatFindsNothingUsableChangesNothing) {
         server.serve(QStringLiteral("/search"), row.reply);
         const int asked = server.requestCount();
         const LogCapture log;
-        EXPECT_EQ(search(*weather, QStringLiteral("Atlantis")), std::make_optional(std::optional<QString>()));
+        EXPECT_EQ(search(*weather, QStringLiteral("Atlantis")), notFound);
         EXPECT_TRUE(log.contains(QString::fromUtf8(row.logged))) << log.text().toStdString();
         EXPECT_EQ(settings.cityName(), QStringLiteral("Kyiv"));
         EXPECT_DOUBLE_EQ(settings.cityLat(), 50.45);
@@ -484,23 +486,35 @@ TEST_F(RealWeatherTest, SetCityThatFindsNothingUsableChangesNothing) {
     }
 }
 
-TEST_F(RealWeatherTest, NewerSearchWinsOverAnOlderOneAnsweredLater) {
+TEST_F(RealWeatherTest, AnOlderSearchAnsweredAfterANewerOneStartedIsSuperseded) {
+    struct Case {
+        const char* name;
+        HttpReply olderReply;
+    };
+    const Case cases[] = {
+        {"the older one finds a place", HttpReply::file(placeFile("no-locality.json"))},
+        {"the older one finds nothing", HttpReply::ok("[]")},
+    };
     settings.setRealWeather(true);
     server.serve(forecastPath, HttpReply::file(dataFile("snow.json")));
-    HttpReply slow = HttpReply::file(placeFile("no-locality.json"));
-    slow.delayMs = 400;
-    server.serve(QStringLiteral("/search"), slow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpReply slow = c.olderReply;
+        slow.delayMs = 400;
+        server.serve(QStringLiteral("/search"), slow);
+        const int asked = server.requestCount();
 
-    std::optional<std::optional<QString>> older;
-    weather->setCity(QStringLiteral("Mont Blanc"), [&](std::optional<QString> found) { older = found; });
-    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
-    server.serve(QStringLiteral("/search"), HttpReply::file(placeFile("city.json")));
-    EXPECT_EQ(search(*weather, QStringLiteral("Oslo")), std::optional<QString>(QStringLiteral("Oslo")));
+        std::optional<CitySearch> older;
+        weather->setCity(QStringLiteral("Mont Blanc"), [&](CitySearch result) { older = result; });
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount() == asked + 1; }));
+        server.serve(QStringLiteral("/search"), HttpReply::file(placeFile("city.json")));
+        EXPECT_EQ(search(*weather, QStringLiteral("Oslo")), CitySearch::found(QStringLiteral("Oslo")));
 
-    ASSERT_TRUE(waitUntil([&] { return older.has_value(); }));
-    EXPECT_EQ(*older, std::nullopt);
-    EXPECT_EQ(settings.cityName(), QStringLiteral("Oslo"));
-    EXPECT_DOUBLE_EQ(settings.cityLat(), 59.9133301);
+        ASSERT_TRUE(waitUntil([&] { return older.has_value(); }));
+        EXPECT_EQ(older->outcome, CitySearch::Outcome::superseded);
+        EXPECT_EQ(settings.cityName(), QStringLiteral("Oslo"));
+        EXPECT_DOUBLE_EQ(settings.cityLat(), 59.9133301);
+    }
 }
 
 } // namespace

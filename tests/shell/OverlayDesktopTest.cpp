@@ -182,6 +182,24 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
     o.close();
 }
 
+TEST_F(OverlayDesktopTest, OverlayCommandsReachTheScene) {
+    namespace sc = overlay_command;
+    SnowOverlay o(screen, layerMode(0));
+    SnowScene& scene = o.scene();
+    scene.setSpaceCheckDue(false);
+    o.send(sc::GarlandOnly{true});
+    EXPECT_TRUE(scene.garlandOnly());
+    o.send(sc::GarlandOnly{false});
+    EXPECT_FALSE(scene.garlandOnly());
+    o.send(sc::WillSleep{});
+    EXPECT_TRUE(scene.asleep());
+    o.send(sc::Asleep{false});
+    EXPECT_FALSE(scene.asleep());
+    o.send(sc::CheckSpace{});
+    EXPECT_TRUE(scene.spaceCheckDue());
+    o.close();
+}
+
 TEST_F(OverlayDesktopTest, SnowFallsOnTheScreen) {
     const QRect sky(0, 0, 1440, 600);
     SnowOverlay o(screen, layerMode(0));
@@ -258,6 +276,52 @@ TEST_F(OverlayDesktopTest, HotKeyFiresWithAndWithoutCapsLockAndAFailedGrabIsRepo
     xcb_disconnect(other);
 }
 
+// Runs a desktop tool and waits for it.
+void runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << program.toStdString();
+    ASSERT_EQ(tool.exitCode(), 0) << program.toStdString() << ": "
+                                  << tool.readAllStandardError().toStdString();
+}
+
+TEST_F(OverlayDesktopTest, HoldingTheHotKeyActsOnceUntilReleased) {
+    int presses = 0;
+    auto key = X11HotKey::controlAltS([&] { ++presses; });
+    ASSERT_TRUE(static_cast<X11HotKey&>(*key).grabbed());
+    // Held for well past the server's repeat delay (660 ms here, then 25 repeats a second).
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("keydown"), QStringLiteral("ctrl+alt+s"), QStringLiteral("sleep"),
+             QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+alt+s")});
+    test::spinFor(300);
+    EXPECT_EQ(presses, 1);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+s")});
+    EXPECT_TRUE(waitUntil([&] { return presses == 2; })) << "a new press after the release counts";
+}
+
+TEST_F(OverlayDesktopTest, HotKeyFollowsTheKeyboardMap) {
+    int presses = 0;
+    auto owned = X11HotKey::controlAltS([&] { ++presses; });
+    auto& key = static_cast<X11HotKey&>(*owned);
+    ASSERT_TRUE(key.grabbed());
+    const int s = key.keycode();
+    const int x = s + 6 <= 255 ? s + 6 : s - 6;
+    auto map = [&](int code, const char* syms) {
+        runTool(QStringLiteral("xmodmap"),
+                {QStringLiteral("-e"), QStringLiteral("keycode %1 = %2").arg(code).arg(QLatin1String(syms))});
+    };
+    // S moves to another key.
+    map(s, "x X");
+    map(x, "s S");
+    EXPECT_TRUE(waitUntil([&] { return key.keycode() == x; })) << "grabbed again where S is now";
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+s")});
+    EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
+    EXPECT_TRUE(key.grabbed());
+    map(x, "");
+    map(s, "s S");
+    EXPECT_TRUE(waitUntil([&] { return key.keycode() == s; }));
+}
+
 // The whole shell over the real X11 overlays with stand-in services: the pause fades reach their
 // ends, and the newest change wins.
 TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
@@ -284,8 +348,8 @@ TEST_F(OverlayDesktopTest, PauseFadesReachTheirEndsAndTheNewestChangeWins) {
                     [] { return 0.0; }};
     AppDelegate shell(settings, {weather, news, updater, saver, wallpaper, agent, themes, ui}, std::move(p));
     shell.applicationDidFinishLaunching({});
-    ASSERT_EQ(shell.overlays().size(), 1u) << "the test desktop runs a compositing manager";
-    Overlay& o = *shell.overlays().front();
+    ASSERT_EQ(shell.overlays().list().size(), 1u) << "the test desktop runs a compositing manager";
+    Overlay& o = *shell.overlays().list().front();
     const xcb_window_t w = o.windowNumber();
     auto opacity = [&] {
         const auto v = cardinals(conn, w, "_NET_WM_WINDOW_OPACITY");

@@ -14,6 +14,7 @@ std::optional<std::vector<ClientWindow>> FakeWindowList::windows(std::span<const
 }
 
 std::optional<std::vector<std::uint32_t>> FakeWindowList::clientIds() {
+    ++idReads;
     if (failing) return std::nullopt;
     std::vector<std::uint32_t> ids;
     for (const ClientWindow& w : clients)

@@ -12,6 +12,7 @@ public:
     std::vector<ClientWindow> unmanaged;
     bool failing = false; // the list cannot be read
     int calls = 0;        // windows() calls so far
+    int idReads = 0;      // clientIds() calls so far
 
     std::optional<std::vector<ClientWindow>> windows(std::span<const std::uint32_t> extraIds) override;
     std::optional<std::vector<std::uint32_t>> clientIds() override;

@@ -26,8 +26,8 @@ public:
         ++refreshes;
         if (onUpdate) onUpdate();
     }
-    void setCity(const QString&, std::function<void(std::optional<QString>)> done) override {
-        done(cityFound);
+    void setCity(const QString&, std::function<void(CitySearch)> done) override {
+        done(cityFound ? CitySearch::found(*cityFound) : CitySearch{});
         if (cityFound) refresh();
     }
 };

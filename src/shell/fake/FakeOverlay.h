@@ -56,14 +56,17 @@ public:
     bool isPaused() const override { return paused; }
     void setPaused(bool p) override { paused = p; }
     QRectF screenFrame() const override { return frame; }
-    void setGarlandOnly(bool on) override { garlandOnly = on; }
-    void updateVisibleFrame(const QRectF& f) override { visibleFrame = f; }
-    void willSleep() override {
-        ++sleepNotices;
-        asleep = true;
+    void send(const OverlayCommand& command) override {
+        namespace sc = overlay_command;
+        if (const auto* c = std::get_if<sc::GarlandOnly>(&command)) garlandOnly = c->on;
+        if (const auto* c = std::get_if<sc::VisibleFrame>(&command)) visibleFrame = c->visibleFrame;
+        if (std::holds_alternative<sc::WillSleep>(command)) {
+            ++sleepNotices;
+            asleep = true;
+        }
+        if (const auto* c = std::get_if<sc::Asleep>(&command)) asleep = c->asleep;
+        if (std::holds_alternative<sc::CheckSpace>(command)) spaceCheckDue = true;
     }
-    void setAsleep(bool a) override { asleep = a; }
-    void setSpaceCheckDue() override { spaceCheckDue = true; }
     double contentScore() const override { return score; }
 };
 

@@ -146,24 +146,24 @@ QRectF SnowOverlay::screenFrame() const {
     return scene_->screenFrame();
 }
 
-void SnowOverlay::setGarlandOnly(bool on) {
-    scene_->setGarlandOnly(on);
-}
-
-void SnowOverlay::updateVisibleFrame(const QRectF& visibleFrame) {
-    scene_->updateVisibleFrame(visibleFrame);
-}
-
-void SnowOverlay::willSleep() {
-    scene_->willSleep();
-}
-
-void SnowOverlay::setAsleep(bool asleep) {
-    scene_->setAsleep(asleep);
-}
-
-void SnowOverlay::setSpaceCheckDue() {
-    scene_->setSpaceCheckDue(true);
+void SnowOverlay::send(const OverlayCommand& command) {
+    namespace sc = overlay_command;
+    SnowScene& scene = *scene_;
+    std::visit(
+        [&](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, sc::GarlandOnly>)
+                scene.setGarlandOnly(c.on);
+            else if constexpr (std::is_same_v<C, sc::VisibleFrame>)
+                scene.updateVisibleFrame(c.visibleFrame);
+            else if constexpr (std::is_same_v<C, sc::WillSleep>)
+                scene.willSleep();
+            else if constexpr (std::is_same_v<C, sc::Asleep>)
+                scene.setAsleep(c.asleep);
+            else if constexpr (std::is_same_v<C, sc::CheckSpace>)
+                scene.setSpaceCheckDue(true);
+        },
+        command);
 }
 
 double SnowOverlay::contentScore() const {

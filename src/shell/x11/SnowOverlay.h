@@ -32,11 +32,7 @@ public:
     bool isPaused() const override;
     void setPaused(bool paused) override;
     QRectF screenFrame() const override;
-    void setGarlandOnly(bool on) override;
-    void updateVisibleFrame(const QRectF& visibleFrame) override;
-    void willSleep() override;
-    void setAsleep(bool asleep) override;
-    void setSpaceCheckDue() override;
+    void send(const OverlayCommand& command) override;
     double contentScore() const override;
 
     SnowScene& scene() { return *scene_; }

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <cstring>
 
 namespace flurrin {
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::uint32_t keysymS = 0x0073;
 constexpr std::uint32_t keysymNumLock = 0xff7f;
+constexpr char xkbName[] = "XKEYBOARD";
 
 // The first keycode whose mapping holds `keysym`, 0 when none does.
 xcb_keycode_t keycodeFor(xcb_connection_t* c, std::uint32_t keysym) {
@@ -44,7 +46,8 @@ std::uint16_t numLockMask(xcb_connection_t* c) {
 } // namespace
 
 X11HotKey::X11HotKey(std::uint32_t keysym, std::uint16_t modifiers, std::function<void()> handler)
-    : modifiers_(modifiers)
+    : keysym_(keysym)
+    , modifiers_(modifiers)
     , handler_(std::move(handler)) {
     conn_ = xcb::connection();
     if (!conn_) {
@@ -52,7 +55,28 @@ X11HotKey::X11HotKey(std::uint32_t keysym, std::uint16_t modifiers, std::functio
         return;
     }
     root_ = xcb::root();
-    keycode_ = keycodeFor(conn_, keysym);
+    auto xkb = xcb::reply(
+        xcb_query_extension_reply(conn_, xcb_query_extension(conn_, std::strlen(xkbName), xkbName), nullptr));
+    if (xkb && xkb->present) xkbEvent_ = xkb->first_event;
+    grab();
+    qGuiApp->installNativeEventFilter(this);
+}
+
+X11HotKey::~X11HotKey() {
+    if (!conn_) return;
+    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+    ungrab();
+    xcb_flush(conn_);
+}
+
+std::unique_ptr<HotKey> X11HotKey::controlAltS(std::function<void()> handler) {
+    return std::make_unique<X11HotKey>(
+        keysymS, static_cast<std::uint16_t>(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), std::move(handler));
+}
+
+void X11HotKey::grab() {
+    grabbed_ = false;
+    keycode_ = keycodeFor(conn_, keysym_);
     if (!keycode_) {
         systemLog(QStringLiteral("The hot key's key is not on this keyboard; it is not available."));
         return;
@@ -77,30 +101,60 @@ X11HotKey::X11HotKey(std::uint32_t keysym, std::uint16_t modifiers, std::functio
     if (!grabbed_)
         systemLog(QStringLiteral("Could not grab the hot key Control-Alt-S: another program holds it. "
                                  "Pause the snow from the status menu instead."));
-    qGuiApp->installNativeEventFilter(this);
 }
 
-X11HotKey::~X11HotKey() {
-    if (!conn_ || !keycode_) return;
-    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
-    xcb_ungrab_key(conn_, keycode_, root_, XCB_MOD_MASK_ANY);
-    xcb_flush(conn_);
+void X11HotKey::ungrab() {
+    if (keycode_) xcb_ungrab_key(conn_, keycode_, root_, XCB_MOD_MASK_ANY);
+    keycode_ = 0;
+    grabbed_ = false;
 }
 
-std::unique_ptr<HotKey> X11HotKey::controlAltS(std::function<void()> handler) {
-    return std::make_unique<X11HotKey>(
-        keysymS, static_cast<std::uint16_t>(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), std::move(handler));
+void X11HotKey::keyboardMapChanged() {
+    if (regrabPending_) return;
+    regrabPending_ = true;
+    // After the notices of one change have all arrived, and outside the event's dispatch.
+    QTimer::singleShot(0, &context_, [this] {
+        regrabPending_ = false;
+        ungrab();
+        grab();
+        dlog([&] { return QStringLiteral("keyboard map changed: hot key on keycode %1").arg(keycode_); });
+    });
+}
+
+bool X11HotKey::isKeyboardMapNotice(const xcb_generic_event_t* event) const {
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY) {
+        const auto* notice = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+        return notice->request == XCB_MAPPING_KEYBOARD || notice->request == XCB_MAPPING_MODIFIER;
+    }
+    // Clients that use the keyboard extension (Qt does) hear of a new keyboard only through it. Its
+    // events share one code; the second byte says which.
+    constexpr std::uint8_t newKeyboardNotify = 0, mapNotify = 1;
+    return xkbEvent_ != 0 && type == xkbEvent_ &&
+           (event->pad0 == newKeyboardNotify || event->pad0 == mapNotify);
 }
 
 bool X11HotKey::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+    if (isKeyboardMapNotice(event)) {
+        keyboardMapChanged();
+        return false; // Qt follows the keyboard map too.
+    }
+    const std::uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    // While the grab is active the key's events come to us, on whichever of our windows has the focus.
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (key->detail != keycode_ || key->event != root_) return false;
+    if (!keycode_ || key->detail != keycode_) return false;
+    if (kind == XCB_KEY_RELEASE) {
+        // The modifiers may already be up: any release of the key ends the hold.
+        repeats_.release(key->time);
+        return key->event == root_;
+    }
     if ((key->state & ~ignored_ & 0xff) != modifiers_) return false;
-    // Toggle on a later turn of the event loop, outside the event's dispatch.
-    QTimer::singleShot(0, qGuiApp, [handler = handler_] { handler(); });
+    if (repeats_.press(key->time))
+        // Toggle on a later turn of the event loop, outside the event's dispatch.
+        QTimer::singleShot(0, qGuiApp, [handler = handler_] { handler(); });
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "scene/Surface.h"
+#include "scene/drifts/Surface.h"
 
 #include <QPainterPath>
 #include <algorithm>

@@ -1,14 +1,9 @@
-#include "scene/DriftSync.h"
+#include "scene/drifts/DriftSync.h"
 
-#include "desktop/Accessibility.h"
-#include "desktop/DockInfo.h"
 #include "desktop/GlobalCoords.h"
-#include "foundation/Log.h"
 #include "foundation/Random.h"
-#include "platform/PointerSource.h"
 #include "scene/Lesson.h"
-#include "scene/SnowInput.h"
-#include "scene/SnowScene.h"
+#include "scene/drifts/Drifts.h"
 #include "sprite/Action.h"
 
 #include <algorithm>
@@ -18,14 +13,8 @@
 namespace flurrin {
 namespace {
 
-constexpr int powderLimit = 149;
-
 bool holdsSnow(const Surface& s, float above) {
     return std::ranges::any_of(s.h, [&](float v) { return v > above; });
-}
-
-bool primaryButtonDown() {
-    return (SnowInput::pressedMouseButtons() & MouseButton::primary) != 0;
 }
 
 QString describe(const std::optional<QRectF>& r) {
@@ -35,48 +24,54 @@ QString describe(const std::optional<QRectF>& r) {
 
 } // namespace
 
-bool DriftSync::sync(double now, const std::vector<Win>& windows) {
-    SnowScene& sc = scene_;
-    const std::optional<QRectF> own = sc.ownFrame();
+struct DriftSync::Pass {
+    const SceneFrame& frame;
+    // The client list, read at most once per sync and only when a window drift goes away.
+    std::optional<ClientList> clients;
+};
+
+bool DriftSync::sync(const SceneFrame& frame) {
+    const std::optional<QRectF>& own = frame.ownFrame;
     if (!own) return false;
+    Pass pass{frame, std::nullopt};
     const double ox = own->x(), oy = own->y();
-    const double W = sc.size().width(), H = sc.size().height();
+    const double W = frame.size.width(), H = frame.size.height();
     const QRectF bounds(0, 0, W, H);
-    const bool hidden = sc.space_.desktopHidden;
+    const bool hidden = frame.desktopHidden;
 
     struct Kept {
         std::uint32_t id;
         QRectF r;
     };
     std::vector<Kept> kept;
-    sc.winRects_.clear();
+    winRects_.clear();
     if (!hidden) {
-        for (const Win& w : windows) {
+        for (const Win& w : frame.windows) {
             const QRectF r = w.rect.translated(-ox, -oy);
             if (!r.intersects(bounds)) continue;
             kept.push_back({w.id, r});
-            sc.winRects_.push_back(r);
+            winRects_.push_back(r);
         }
     }
 
     // Without access to the dock's geometry a window reaching under the menu bar across much of the
     // screen is taken for a full-screen one.
-    const bool trusted = Accessibility::trusted();
+    const bool trusted = frame.accessibilityTrusted;
     const bool fullGuess = !trusted && std::ranges::any_of(kept, [&](const Kept& k) {
-        return maxY(k.r) > sc.menuBottom_ + 2 && k.r.width() > 0.4 * W;
+        return maxY(k.r) > frame.menuBottom + 2 && k.r.width() > 0.4 * W;
     });
 
     const bool offCorner =
-        std::abs(ox - sc.screenFrame_.x()) > 0.5 || std::abs(oy - sc.screenFrame_.y()) > 0.5;
+        std::abs(ox - frame.screenFrame.x()) > 0.5 || std::abs(oy - frame.screenFrame.y()) > 0.5;
     std::optional<QRectF> dock;
     if (offCorner) {
-        dock = sc.settledDock_;
-    } else if (!sc.lastDock_ || fullGuess || hidden) {
-        sc.settledDock_.reset();
+        dock = settledDock_;
+    } else if (!frame.dock || fullGuess || hidden) {
+        settledDock_.reset();
     } else {
-        const QRectF d = sc.lastDock_->translated(-ox, -oy);
+        const QRectF d = frame.dock->translated(-ox, -oy);
         if (d.intersects(bounds)) dock = d;
-        sc.settledDock_ = dock;
+        settledDock_ = dock;
     }
     std::vector<QRectF> occluders;
     if (dock) {
@@ -85,12 +80,12 @@ bool DriftSync::sync(double now, const std::vector<Win>& windows) {
     }
 
     std::vector<QString> oldWindowKeys;
-    for (const auto& [key, s] : sc.surfaces_)
-        if (s->kind == Surface::Kind::window) oldWindowKeys.push_back(key);
+    for (const SurfacePtr& s : drifts_.list())
+        if (s->kind == Surface::Kind::window) oldWindowKeys.push_back(s->key);
     std::vector<QString> keep;
     const auto keeps = [&](const QString& key) { return std::ranges::find(keep, key) != keep.end(); };
 
-    if (sc.settings_.onWindows()) {
+    if (frame.onWindows) {
         int c = 0;
         for (const Kept& k : kept) {
             const double top = maxY(k.r);
@@ -101,8 +96,8 @@ bool DriftSync::sync(double now, const std::vector<Win>& windows) {
                 top > 2 && top < H - 2 && x1 - x0 >= 30 && std::min(W, x1) - std::max(x0, 0.0) >= 1;
             if (gets) {
                 const QString key = QStringLiteral("w%1").arg(k.id);
-                place(key, Surface::Kind::window, x0, x1, top, occluders, now);
-                Surface& s = *sc.surfaces_.at(key);
+                place(pass, key, Surface::Kind::window, x0, x1, top, occluders);
+                Surface& s = *drifts_.find(key);
                 s.rank = c++;
                 s.order = static_cast<int>(std::ranges::find(kept, k.id, &Kept::id) - kept.begin());
                 keep.push_back(key);
@@ -115,138 +110,131 @@ bool DriftSync::sync(double now, const std::vector<Win>& windows) {
             occluders.push_back(k.r);
     }
 
-    if (SnowScene::debug()) {
+    if (frame.debug) {
         const QByteArray line =
             QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6\n")
-                .arg(describe(sc.lastDock_), describe(dock),
+                .arg(describe(frame.dock), describe(dock),
                      trusted ? QStringLiteral("true") : QStringLiteral("false"),
-                     fullGuess ? QStringLiteral("true") : QStringLiteral("false"), describe(sc.screenFrame_))
-                .arg(sc.menuBottom_)
+                     fullGuess ? QStringLiteral("true") : QStringLiteral("false"),
+                     describe(frame.screenFrame))
+                .arg(frame.menuBottom)
                 .toUtf8();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     }
 
-    sc.dockRect_ = dock;
+    dockRect_ = dock;
     const QString dockKey = QStringLiteral("dock");
     if (offCorner) {
-        if (sc.surfaces_.contains(dockKey)) keep.push_back(dockKey);
-    } else if (dock && maxY(*dock) > 0 && !DockInfo::autohide()) {
+        if (drifts_.find(dockKey)) keep.push_back(dockKey);
+    } else if (dock && maxY(*dock) > 0 && !frame.dockAutohide) {
         std::vector<QRectF> dockOccluders;
         if (!kept.empty()) {
             // A window filling the screen between the dock and the menu bar hides the dock's drift.
             const QRectF& f = kept.front().r;
             if (f.x() <= 4 && maxX(f) >= W - 4 && minY(f) <= maxY(*dock) + 14 &&
-                maxY(f) >= sc.menuBottom_ - 14)
+                maxY(f) >= frame.menuBottom - 14)
                 dockOccluders.emplace_back(dock->x() - 1, maxY(*dock) - 1, dock->width() + 2, H);
         }
-        place(dockKey, Surface::Kind::dock, dock->x() + 12, maxX(*dock) - 12, maxY(*dock), dockOccluders,
-              now);
+        place(pass, dockKey, Surface::Kind::dock, dock->x() + 12, maxX(*dock) - 12, maxY(*dock),
+              dockOccluders);
         keep.push_back(dockKey);
     }
 
     if (!hidden) {
         // The ground is covered wherever the dock or a window reaches down to the bottom.
-        place(QStringLiteral("ground"), Surface::Kind::ground, 0, W, 0, occluders, now);
+        place(pass, QStringLiteral("ground"), Surface::Kind::ground, 0, W, 0, occluders);
         keep.push_back(QStringLiteral("ground"));
     }
 
     const auto still = std::ranges::count_if(oldWindowKeys, keeps);
 
     if (keeps(dockKey)) {
-        sc.dockMissingSince_ = 0;
-    } else if (sc.surfaces_.contains(dockKey)) {
-        if (sc.dockMissingSince_ == 0) sc.dockMissingSince_ = now;
-        const double end = sc.dockMissingSince_ + dockGrace;
-        if (now < end) {
+        dockMissingSince_ = 0;
+    } else if (drifts_.find(dockKey)) {
+        if (dockMissingSince_ == 0) dockMissingSince_ = frame.now;
+        const double end = dockMissingSince_ + dockGrace;
+        if (frame.now < end) {
             keep.push_back(dockKey);
             // The grace ends even when nothing else changes by then.
-            sc.syncDueAt_ = end;
+            syncDueAt_ = end;
         }
     }
 
-    std::vector<std::pair<QString, SurfacePtr>> gone;
-    for (const auto& [key, s] : sc.surfaces_)
-        if (!keeps(key)) gone.emplace_back(key, s);
-    for (const auto& [key, s] : gone)
-        remove(key, *s, still == 0, now);
-
-    sc.surfaceList_.clear();
-    for (const auto& [key, s] : sc.surfaces_)
-        sc.surfaceList_.push_back(s);
+    std::vector<SurfacePtr> gone;
+    for (const SurfacePtr& s : drifts_.list())
+        if (!keeps(s->key)) gone.push_back(s);
+    for (const SurfacePtr& s : gone)
+        remove(pass, s->key, *s, still == 0);
     return true;
 }
 
-void DriftSync::remove(const QString& key, Surface& s, bool storeWindows, double now) {
-    SnowScene& sc = scene_;
+void DriftSync::remove(Pass& pass, const QString& key, Surface& s, bool storeWindows) {
     if (s.kind != Surface::Kind::window) {
-        if (holdsSnow(s, 0.3f)) sc.cacheHeights(key, s);
-        sc.park(s, key);
+        if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
+        drifts_.park(s, key);
         s.node->run(Action::sequence({Action::fadeOut(0.4), Action::removeFromParent()}));
-        sc.surfaces_.erase(key);
+        drifts_.remove(key, true);
         return;
     }
     bool ok = false;
     const std::uint32_t number = key.mid(1).toUInt(&ok);
     // Every window drift went at once (a workspace switch, all windows hidden, a full-screen
-    // workspace): a window that still exists is stored away and watched.
-    if (storeWindows && ok && SnowScene::windowExists(number)) {
-        if (holdsSnow(s, 0.3f)) sc.cacheHeights(key, s);
-        sc.park(s, key);
-        sc.vanished_.push_back({key, number, sc.surfaces_.at(key), now});
+    // workspace): a window that still exists is stored away and watched. One read of the client list
+    // answers for all of them.
+    if (storeWindows && ok && !pass.clients) pass.clients = drifts_.clients();
+    if (storeWindows && ok && pass.clients->contains(number)) {
+        if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
+        drifts_.park(s, key);
+        drifts_.watchVanished(key, number, drifts_.find(key), pass.frame.now);
     } else if (holdsSnow(s, 0.3f)) {
-        sc.dropSnow(s);
+        drifts_.dropSnow(s);
     }
-    s.node->removeFromParent();
-    sc.surfaces_.erase(key);
+    drifts_.remove(key);
 }
 
-void DriftSync::place(const QString& key, Surface::Kind kind, double x0, double x1, double y,
-                      const std::vector<QRectF>& occluders, double now) {
-    SnowScene& sc = scene_;
-    SurfacePtr sp;
-    bool created = false;
-    if (const auto it = sc.surfaces_.find(key); it != sc.surfaces_.end()) {
-        sp = it->second;
-    } else {
+void DriftSync::place(const Pass& pass, const QString& key, Surface::Kind kind, double x0, double x1,
+                      double y, const std::vector<QRectF>& occluders) {
+    const SceneFrame& frame = pass.frame;
+    SurfacePtr sp = drifts_.find(key);
+    const bool created = !sp;
+    if (created) {
         sp = std::make_shared<Surface>(key, kind);
-        sc.surfaces_[key] = sp;
-        sc.addChild(sp->node);
-        created = true;
+        drifts_.add(sp);
     }
     Surface& s = *sp;
     const double oldWidth = s.width(), oldX0 = s.x0, oldY = s.y;
     const Surface::GeometryChange change = s.setGeometry(x0, y, x1 - x0);
 
-    const bool hadParked = created && sc.cache_.hasParked(key);
+    const bool hadParked = created && drifts_.cache().hasParked(key);
     if (created) restore(s, key);
 
     // Resized and moved at once with the button up: the system or the application rearranged the
     // window, so its snow falls rather than being squeezed.
     if (!created && kind == Surface::Kind::window && oldWidth > 0 && std::abs(s.width() - oldWidth) > CW &&
-        (std::abs(s.x0 - oldX0) > 0.5 || std::abs(s.y - oldY) > 0.5) && !primaryButtonDown() &&
+        (std::abs(s.x0 - oldX0) > 0.5 || std::abs(s.y - oldY) > 0.5) && !frame.primaryButtonDown() &&
         holdsSnow(s, 0.3f)) {
-        sc.dropSnow(s);
+        drifts_.dropSnow(s);
         std::ranges::fill(s.h, 0.0f);
         s.touched();
     }
 
-    const double dt = now - s.lastGeom;
-    s.lastGeom = now;
-    if (!created && (change.shift.dx != 0 || change.shift.dy != 0)) moved(s, change.shift, dt, now);
+    const double dt = frame.now - s.lastGeom;
+    s.lastGeom = frame.now;
+    if (!created && (change.shift.dx != 0 || change.shift.dy != 0)) moved(pass, s, change.shift, dt);
 
     throwLost(s, change.lost);
 
-    const double roof = kind == Surface::Kind::window ? sc.menuBottom_ + 6 - y : sc.size().height() - y;
+    const double roof = kind == Surface::Kind::window ? frame.menuBottom + 6 - y : frame.size.height() - y;
     const Surface::CapChange caps = s.computeCap(occluders, roof, !created && kind == Surface::Kind::window);
-    throwScraped(s, caps.scraped);
+    throwScraped(pass, s, caps.scraped);
     knockSwept(s, caps.swept);
 
-    if (kind == Surface::Kind::window) clearOffScreen(s);
-    if (hadParked) sc.unpark(key, s);
+    if (kind == Surface::Kind::window) clearOffScreen(pass, s);
+    if (hadParked) drifts_.unpark(key, s);
 }
 
 void DriftSync::restore(Surface& s, const QString& key) {
-    const std::optional<DriftCache::Heights> stored = scene_.cache_.takeHeights(key);
+    const std::optional<DriftCache::Heights> stored = drifts_.cache().takeHeights(key);
     if (!stored) return;
     const auto count = static_cast<int>(stored->h.size());
     if (std::abs(stored->width - s.width()) < 1 && count == s.n) {
@@ -261,25 +249,26 @@ void DriftSync::restore(Surface& s, const QString& key) {
     s.touched();
 }
 
-void DriftSync::moved(Surface& s, Vec2 shift, double dt, double now) {
-    SnowScene& sc = scene_;
-    for (const BallPtr& b : sc.ballsResting(s))
-        if (b->onSurface.lock().get() == &s) sc.carry(*b, shift, 0);
+void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
+    const SceneFrame& frame = pass.frame;
+    DriftBalls& balls = drifts_.balls();
+    for (const BallPtr& b : balls.resting(s))
+        if (b->onSurface.lock().get() == &s) balls.carry(*b, shift);
 
     dt = std::max(dt, 1.0 / 60);
     const double vx = shift.dx / dt, vy = shift.dy / dt;
     const double down = std::max(0.0, -vy);
-    const bool held = primaryButtonDown();
+    const bool held = frame.primaryButtonDown();
 
     if ((down > 600 || std::abs(vx) > 700) && held) {
         // A fast drag throws snow off: more for a fall than for a sideways jerk.
-        if (s.kind == Surface::Kind::window && holdsSnow(s, 1.0f)) Lesson::post(Lesson::shake);
+        if (s.kind == Surface::Kind::window && holdsSnow(s, 1.0f)) drifts_.postLesson(Lesson::shake);
         const auto fraction = static_cast<float>(std::max(
             std::clamp((down - 600) / 2500, 0.0, 0.45), std::clamp((std::abs(vx) - 700) / 7000, 0.0, 0.22)));
-        sc.shake(s, fraction, vx, down > 600 ? 0.3 * vy : 0);
+        drifts_.shake(frame, s, fraction, vx, down > 600 ? 0.3 * vy : 0);
         if (std::abs(vx) > 1100 || down > 900) {
-            const double vyb = down > 900 ? 0.3 * vy : systemRandom().uniform(120, 260);
-            sc.throwBalls(s, {0.45 * vx, vyb});
+            const double vyb = down > 900 ? 0.3 * vy : drifts_.random().uniform(120, 260);
+            drifts_.throwBalls(s, {0.45 * vx, vyb});
         }
     }
 
@@ -287,8 +276,9 @@ void DriftSync::moved(Surface& s, Vec2 shift, double dt, double now) {
     // Yanks upward: the snow flies once a fast pull slows down.
     if (held && vy > 0) {
         if (s.upVy > 700 && 0.3 * s.upVy > vy) {
-            sc.shake(s, static_cast<float>(std::min((s.upVy - 700) / 2500 + 0.08, 0.45)), 0, 0.45 * s.upVy);
-            if (s.upVy > 900) sc.throwBalls(s, {rnd(-60, 60), 0.45 * s.upVy});
+            drifts_.shake(frame, s, static_cast<float>(std::min((s.upVy - 700) / 2500 + 0.08, 0.45)), 0,
+                          0.45 * s.upVy);
+            if (s.upVy > 900) drifts_.throwBalls(s, {rnd(-60, 60), 0.45 * s.upVy});
             s.upVy = std::max(vy, 0.0);
         } else {
             s.upVy = std::max(vy, 0.5 * s.upVy);
@@ -296,7 +286,7 @@ void DriftSync::moved(Surface& s, Vec2 shift, double dt, double now) {
     } else {
         s.upVy = 0;
     }
-    s.lastMove = now;
+    s.lastMove = frame.now;
 }
 
 void DriftSync::throwLost(const Surface& s, const std::vector<Surface::Lost>& lost) {
@@ -307,13 +297,14 @@ void DriftSync::throwLost(const Surface& s, const std::vector<Surface::Lost>& lo
         if (a <= 2) continue;
         const double px = l.x + rnd(-4, 4);
         const double py = s.y + rnd(0.1, 1) * std::max(l.height, 1.0f);
-        scene_.fallLump({px, py}, a);
+        drifts_.fallLump({px, py}, a);
         a = 0;
     }
 }
 
-void DriftSync::throwScraped(const Surface& s, const std::vector<Surface::Scraped>& scraped) {
-    SnowScene& sc = scene_;
+void DriftSync::throwScraped(const Pass& pass, const Surface& s,
+                             const std::vector<Surface::Scraped>& scraped) {
+    LooseSnow& snow = drifts_.looseSnow();
     float a = 0;
     for (std::size_t k = 0; k < scraped.size(); ++k) {
         const Surface::Scraped& e = scraped[k];
@@ -322,22 +313,10 @@ void DriftSync::throwScraped(const Surface& s, const std::vector<Surface::Scrape
         if (!(a > 1.2f || (last && a > 0.2f))) continue;
         const QPointF p(s.x0 + (e.col + 0.5) * CW, s.y + 1 + rnd(0, std::min(6.0f, e.amount)));
         const double vx = rnd(60, 190) * e.dir, vy = rnd(30, 150);
-        sc.spawnChunk(p, {vx, vy}, a, true, 0.08);
-        if (sc.powderCount_ <= powderLimit) {
-            sc.newFlake(p.y());
-            Flake& f = sc.flakes_.back();
-            if (f.bokeh) {
-                sc.removeFlake(sc.flakes_.size() - 1);
-            } else if (!f.star) {
-                const double px = rnd(-6, 6), py = rnd(0, 6);
-                f.p = p + QPointF(px, py);
-                const double ux = rnd(40, 150) * e.dir, uy = rnd(30, 120);
-                f.v = {ux, uy};
-                f.powder = true;
-                ++sc.powderCount_;
-                f.noLand = 0.25;
-                f.node->setPosition(f.p);
-            }
+        snow.spawnChunk(p, {vx, vy}, a, true, 0.08);
+        if (snow.powderRoom()) {
+            const double ux = rnd(40, 150) * e.dir, uy = rnd(30, 120);
+            snow.spawnPowder(pass.frame, p, {ux, uy});
         }
         a = 0;
     }
@@ -345,8 +324,8 @@ void DriftSync::throwScraped(const Surface& s, const std::vector<Surface::Scrape
 
 void DriftSync::knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept) {
     if (swept.empty()) return;
-    SnowScene& sc = scene_;
-    for (const BallPtr& b : sc.ballsResting(s)) {
+    DriftBalls& balls = drifts_.balls();
+    for (const BallPtr& b : balls.resting(s)) {
         if (b->onSurface.lock().get() != &s) continue;
         const auto c = static_cast<long>(std::trunc((b->p.x() - s.x0) / CW));
         const long reach = std::max(1L, static_cast<long>(std::trunc(b->r * 0.6 / CW)));
@@ -354,13 +333,13 @@ void DriftSync::knockSwept(const Surface& s, const std::vector<Surface::Swept>& 
             swept, [&](const Surface::Swept& e) { return std::abs(e.col - c) <= reach; });
         if (hit == swept.end()) continue;
         const double vx = hit->dir * rnd(90, 170), vy = rnd(80, 160);
-        sc.knockStack(*b, {vx, vy}, 0);
+        balls.knock(*b, {vx, vy});
     }
 }
 
-void DriftSync::clearOffScreen(Surface& s) {
+void DriftSync::clearOffScreen(const Pass& pass, Surface& s) {
     // Snow is never kept for the part of a window that is off the screen.
-    const double W = scene_.size().width();
+    const double W = pass.frame.size.width();
     if (s.x0 >= 0 && s.x0 + s.width() <= W) return;
     const double left = std::ceil(-s.x0 / CW);
     const double right = std::floor((W - s.x0) / CW);

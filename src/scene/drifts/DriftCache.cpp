@@ -1,4 +1,4 @@
-#include "scene/DriftCache.h"
+#include "scene/drifts/DriftCache.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Vec2.h"
-#include "scene/Surface.h"
+#include "scene/drifts/Surface.h"
 #include "sprite/SpriteNode.h"
 
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Vec2.h"
-#include "scene/Ball.h"
+#include "scene/balls/Ball.h"
 
 #include <QString>
 #include <map>

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <variant>
+
+namespace flurrin {
+
+// What the shell and the welcome guide ask of a scene, as values: SnowScene::send hands a command to
+// each feature in turn until one takes it.
+namespace command {
+
+// The shovel: every drift is emptied (its snow flies off as a show) and the drifts remembered for
+// windows that went away are forgotten. Flakes in the air keep falling.
+struct ClearAll {};
+// A ready drift on window `windowNumber` (a welcome-guide lesson).
+struct Prefill {
+    int windowNumber = 0;
+};
+// A burst of `count` flakes falling on to window `windowNumber`'s drift (a welcome-guide lesson).
+struct Flurry {
+    int windowNumber = 0;
+    int count = 260;
+};
+// Santa flies now (the menu's "call Santa").
+struct CallSanta {};
+// Birds come now.
+struct CallBirds {};
+// Fireworks now.
+struct FireworksNow {};
+
+} // namespace command
+
+using SceneCommand = std::variant<command::ClearAll, command::Prefill, command::Flurry, command::CallSanta,
+                                  command::CallBirds, command::FireworksNow>;
+
+} // namespace flurrin

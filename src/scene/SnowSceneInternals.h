@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/Vec2.h"
+#include "scene/PerfWindow.h"
+#include "scene/SnowScene.h"
+#include "scene/SpaceWatch.h"
+#include "scene/balls/Balls.h"
+#include "scene/drifts/Drifts.h"
+#include "scene/flakes/Flakes.h"
+
+#include <QPointF>
+#include <functional>
+#include <vector>
+
+namespace flurrin {
+
+// The host's state behind SnowScene: its features and what the frame loop itself keeps (clocks,
+// absence, workspace, performance, pointer). Only SnowScene and the test access use it.
+struct SnowScene::Internals {
+    // Makes and wires the features (SnowSceneWiring.cpp).
+    Internals(const SceneContext& context, std::function<ClientList()> clients);
+    Internals(const Internals&) = delete;
+    Internals& operator=(const Internals&) = delete;
+
+    // ---- features ----
+    // Neighbours are bound by reference before they are made (the flakes and the drifts lean on each
+    // other); nothing is called on them until the first frame.
+    Balls balls;
+    Flakes flakes;
+    Drifts drifts;
+    // The features in the frame loop's order, and in the order their segments appear in the
+    // diagnostic lines.
+    std::vector<SceneFeature*> frameOrder;
+    std::vector<SceneFeature*> debugOrder;
+
+    // ---- clocks and absence ----
+    double lastTime = 0;
+    double t = 0; // scene clock: the sum of the clamped frame steps
+    double lastWall = 0;
+    double lastQuiet = 0;
+    double awaySeconds = 0; // absence not yet laid as catch-up snow
+    double backSince = 0;   // media time at which the last absence ended
+    bool started = false;
+
+    // ---- modes ----
+    double garlandOnlyT = 0; // seconds in the garland-only mode
+    bool interactive = false;
+    SpaceWatch space;
+    PerfWindow perf;
+
+    // ---- pointer ----
+    QPointF mouse{-100000, -100000};
+    Vec2 mouseVel;
+
+    // ---- developer switches ----
+    int dbgFrames = 0;
+    double dbgStart = 0;
+};
+
+} // namespace flurrin

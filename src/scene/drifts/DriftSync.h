@@ -1,0 +1,64 @@
+#pragma once
+
+#include "desktop/ClientList.h"
+#include "scene/SceneFrame.h"
+#include "scene/drifts/Surface.h"
+
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace flurrin {
+
+class Drifts;
+
+// Turns the window list and the dock of a frame into the drifts: one on the top edge of each visible
+// window, one on the dock and one along the bottom of the screen. Drifts follow their line as it
+// moves (snow, resting flakes and balls ride along), hide where something covers them, lose the snow
+// that runs off the screen, throw snow off a window yanked fast, and go away (dropped, stored or after
+// a grace time) when their line does. Part of Drifts; main thread only.
+class DriftSync {
+public:
+    // A dock gone for less than this keeps its drift (it slides, or the list flickers).
+    static constexpr double dockGrace = 1.6;
+
+    explicit DriftSync(Drifts& drifts)
+        : drifts_(drifts) {}
+
+    // Follows `frame`'s windows (front to back, global coordinates) and dock. False, and nothing
+    // changes, while the overlay's own frame is unknown.
+    bool sync(const SceneFrame& frame);
+
+    // The windows in scene coordinates as the last sync kept them, front to back.
+    const std::vector<QRectF>& windowRects() const { return winRects_; }
+    // The dock in scene coordinates as the last sync used it.
+    std::optional<QRectF> dockRect() const { return dockRect_; }
+    // Since when the dock's drift has had no dock; 0 while it has one.
+    double dockMissingSince() const { return dockMissingSince_; }
+    // Media time at which a resync is due whatever else changes; 0 none.
+    double dueAt() const { return syncDueAt_; }
+    void clearDue() { syncDueAt_ = 0; }
+
+private:
+    struct Pass; // what one sync works with
+    // Creates or updates the drift `key` on the line x0...x1 at height y.
+    void place(const Pass& pass, const QString& key, Surface::Kind kind, double x0, double x1, double y,
+               const std::vector<QRectF>& occluders);
+    void restore(Surface& s, const QString& key);
+    void moved(const Pass& pass, Surface& s, Vec2 shift, double dt);
+    void throwLost(const Surface& s, const std::vector<Surface::Lost>& lost);
+    void throwScraped(const Pass& pass, const Surface& s, const std::vector<Surface::Scraped>& scraped);
+    void knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept);
+    void clearOffScreen(const Pass& pass, Surface& s);
+    void remove(Pass& pass, const QString& key, Surface& s, bool storeWindows);
+
+    Drifts& drifts_;
+    std::vector<QRectF> winRects_;
+    std::optional<QRectF> dockRect_;
+    std::optional<QRectF> settledDock_;
+    double dockMissingSince_ = 0;
+    double syncDueAt_ = 0;
+};
+
+} // namespace flurrin
