@@ -3,6 +3,7 @@
 #include "desktop/Win.h"
 #include "scene/WeatherParams.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
@@ -38,6 +39,7 @@ struct SceneFrame {
     double now = 0;       // media clock, seconds
     double dt = 1.0 / 60; // this frame's step, clamped to 0.001 ... 0.05 s
     double t = 0;         // scene clock: the sum of the frame steps so far
+    double wall = 0;      // wall clock, seconds since 1970 (the festive calendar)
 
     // ---- the scene ----
     QSizeF size;           // points; the scene's origin is its display's bottom-left corner
@@ -62,6 +64,7 @@ struct SceneFrame {
     // Whether the primary mouse button is held: asked of the desktop (a server round trip) only when
     // a feature wants to know, and at most once per frame.
     Lazy<bool> primaryButtonDown;
+    QPointF pointer{-100000, -100000}; // in scene coordinates; this far away while it is elsewhere
 
     // ---- modes and flags ----
     bool overview = false;      // the workspace overview shows (or ended less than 0.35 s ago)

@@ -190,6 +190,7 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.now = now;
     f.dt = dt;
     f.t = in.t;
+    f.wall = clock_.wall();
     f.size = size();
     f.screenFrame = screenFrame_;
     f.menuBottom = menuBottom_;
@@ -214,6 +215,7 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.desktopGeneration = desktop.generation();
     f.windowsMoving = desktop.windowsMoving(now);
     f.accessibilityTrusted = desktop.accessibilityTrusted();
+    f.pointer = in.mouse;
     f.primaryButtonDown = Lazy<bool>([desktop = services_.desktop] {
         return (desktop->pressedMouseButtons() & MouseButton::primary) != 0;
     });

@@ -5,7 +5,9 @@
 #include "scene/SnowScene.h"
 #include "scene/SpaceWatch.h"
 #include "scene/balls/Balls.h"
+#include "scene/birds/Birds.h"
 #include "scene/drifts/Drifts.h"
+#include "scene/festive/Festive.h"
 #include "scene/flakes/Flakes.h"
 
 #include <QPointF>
@@ -28,6 +30,8 @@ struct SnowScene::Internals {
     Balls balls;
     Flakes flakes;
     Drifts drifts;
+    Birds birds;
+    Festive festive;
     // The features in the frame loop's order, and in the order their segments appear in the
     // diagnostic lines.
     std::vector<SceneFeature*> frameOrder;

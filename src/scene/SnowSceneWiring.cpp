@@ -7,9 +7,12 @@ namespace flurrin {
 SnowScene::Internals::Internals(const SceneContext& context, std::function<ClientList()> clients)
     : flakes(context, drifts)
     , drifts(context, flakes, balls, std::move(clients))
+    , birds(context, drifts, flakes)
+    , festive(context)
     // Follow and step in this order: only the drifts follow the desktop (snow thrown off moves in this
-    // very frame); the flakes move and land, the balls hide or show, the drifts settle last.
-    , frameOrder{&flakes, &balls, &drifts}
+    // very frame); the flakes move and land, the balls hide or show, the birds and the festive side
+    // come and go, the drifts settle last.
+    , frameOrder{&flakes, &balls, &birds, &festive, &drifts}
     // The diagnostic lines: "... balls [...] parked [...] mass [...]" and "... flakes n balls n busy
     // ... dock ... roofs n".
     , debugOrder{&flakes, &balls, &drifts} {}

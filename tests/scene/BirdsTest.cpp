@@ -18,8 +18,8 @@ namespace {
 constexpr QPointF farAway{-100000, -100000};
 
 // The birds' neighbours: drifts the test lays out, and a record of the lumps thrown.
-struct FakeHabitat : BirdHabitat {
-    std::vector<SurfacePtr> list;
+struct FakeHabitat final : DriftList, LooseSnow {
+    std::vector<SurfacePtr> drifts;
     struct Chunk {
         QPointF p;
         Vec2 v;
@@ -30,20 +30,24 @@ struct FakeHabitat : BirdHabitat {
     std::vector<Chunk> chunks;
     int room = 600;
 
-    const std::vector<SurfacePtr>& drifts() const override { return list; }
+    const std::vector<SurfacePtr>& list() const override { return drifts; }
     bool spawnChunk(QPointF p, Vec2 v, float mass, bool lands, double noLand) override {
         if (room <= 0) return false;
         --room;
         chunks.push_back({p, v, mass, lands, noLand});
         return true;
     }
+    int chunkCount() const override { return static_cast<int>(chunks.size()); }
+    bool powderRoom() const override { return true; }
+    void spawnPowder(const SceneFrame&, QPointF, Vec2) override {}
+    void burst(double, double, double, double, int) override {}
 
     SurfacePtr add(const QString& key, Surface::Kind kind, double x0, double y, double width,
                    float height = 8) {
         auto s = std::make_shared<Surface>(key, kind);
         s->setGeometry(x0, y, width);
         std::fill(s->h.begin(), s->h.end(), height);
-        list.push_back(s);
+        drifts.push_back(s);
         return s;
     }
 };
@@ -61,7 +65,12 @@ protected:
     }
     void frame(double dt = 1.0 / 60) {
         t += dt;
-        birds.step({dt, t, size, mouse});
+        SceneFrame f;
+        f.dt = dt;
+        f.t = t;
+        f.size = size;
+        f.pointer = mouse;
+        birds.step(f);
     }
     // Frames until every bird has flown out of view (a few seconds at most).
     void leaveAll() {
@@ -77,7 +86,7 @@ protected:
     SeededRandomSource source{42};
     FakeHabitat habitat;
     QSizeF size{1440, 900};
-    Birds birds{habitat, settings, source, size};
+    Birds birds{SceneContext{size, settings, source, {}}, habitat, habitat};
     QPointF mouse = farAway;
     double t = 0;
 };
@@ -149,7 +158,7 @@ TEST_F(BirdsTest, NobodyComesWithoutAPlaceToSit) {
     birds.callBirds();
     EXPECT_TRUE(birds.birds().empty());
     // A ground without columns is no place either.
-    habitat.list.push_back(std::make_shared<Surface>(QStringLiteral("ground"), Surface::Kind::ground));
+    habitat.drifts.push_back(std::make_shared<Surface>(QStringLiteral("ground"), Surface::Kind::ground));
     birds.callBirds();
     EXPECT_TRUE(birds.birds().empty());
 }
@@ -166,7 +175,7 @@ TEST_F(BirdsTest, ThePointerScaresAtLessThan110Points) {
         frame();
         EXPECT_EQ(b.state == Bird::State::leaving, distance < 110) << distance;
         mouse = farAway;
-        habitat.list.front()->x0 += 10; // its window moves: the rest leave
+        habitat.drifts.front()->x0 += 10; // its window moves: the rest leave
         leaveAll();
     }
 }
@@ -182,7 +191,7 @@ TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
         {Surface::Kind::dock, {40, 12}, false},
     };
     for (const Case& c : cases) {
-        habitat.list.clear();
+        habitat.drifts.clear();
         const SurfacePtr s = habitat.add(QStringLiteral("d"), c.kind, 100, 300, 400);
         birds.callBirds();
         settle();
@@ -194,7 +203,7 @@ TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
         frame();
         for (const auto& b : birds.birds())
             EXPECT_EQ(b->state == Bird::State::leaving, c.scared) << c.shift.x() << "," << c.shift.y();
-        habitat.list.clear(); // the rest leave
+        habitat.drifts.clear(); // the rest leave
         leaveAll();
     }
 }
@@ -210,7 +219,7 @@ TEST_F(BirdsTest, CoveredSnowAndVanishedDriftsSendBirdsAway) {
 
     // Arriving at a drift that goes away: leave without landing.
     birds.callBirds();
-    habitat.list.clear();
+    habitat.drifts.clear();
     frame();
     for (const auto& bird : birds.birds())
         EXPECT_EQ(bird->state, Bird::State::leaving);
@@ -249,7 +258,7 @@ TEST_F(BirdsTest, LeavingBirdsAreRemovedBeyondTheEdges) {
     birds.callBirds();
     const std::size_t n = birds.birds().size();
     EXPECT_EQ(birds.root()->children().size(), n);
-    habitat.list.clear();
+    habitat.drifts.clear();
     leaveAll();
     EXPECT_TRUE(birds.root()->children().empty());
 }

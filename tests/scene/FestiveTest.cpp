@@ -46,13 +46,26 @@ protected:
     void frame(double dt = 1.0 / 60) {
         t += dt;
         wall += dt;
-        festive.step({dt, t, wall, size, 875, mainDisplay, desktopHidden, false, garlandOnly});
+        festive.step(frameOf(dt));
         scene.update(t);
     }
     // Runs past the next calendar check.
     void check() {
         for (int i = 0; i < 70; ++i)
             frame();
+    }
+    // The frame record of a frame `dt` after the last one, with the test's flags.
+    SceneFrame frameOf(double dt) const {
+        SceneFrame f;
+        f.dt = dt;
+        f.t = t;
+        f.wall = wall;
+        f.size = size;
+        f.menuBottom = 875;
+        f.mainDisplay = mainDisplay;
+        f.desktopHidden = desktopHidden;
+        f.garlandOnly = garlandOnly;
+        return f;
     }
     void at(const QDateTime& when) { wall = static_cast<double>(when.toMSecsSinceEpoch()) / 1000; }
 
@@ -62,7 +75,7 @@ protected:
     SeededRandomSource random{8};
     QSizeF size{1440, 900};
     Scene scene{size};
-    Festive festive{settings, random, size};
+    Festive festive{SceneContext{size, settings, random, {}}};
     double t = 0, wall = 0;
     bool mainDisplay = true;
     bool desktopHidden = false;
@@ -79,9 +92,9 @@ TEST_F(FestiveTest, NewYearShowInTheFirstTwoMinutesOnceAYear) {
     EXPECT_EQ(settings.fireworksYear(), 2026);
 
     // Restarted at 00:01: the year's show was given.
-    Festive again(settings, random, size);
+    Festive again(SceneContext{size, settings, random, {}});
     at(local(2026, 1, 1, 0, 1));
-    again.step({2, 0, wall, size, 875, true, false, false, false});
+    again.step(frameOf(2));
     EXPECT_FALSE(again.fireworks());
 }
 

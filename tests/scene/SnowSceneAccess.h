@@ -21,6 +21,8 @@ struct SnowSceneAccess {
     Flakes& flakes() { return in().flakes; }
     Drifts& drifts() { return in().drifts; }
     Balls& balls() { return in().balls; }
+    Birds& birds() { return in().birds; }
+    Festive& festive() { return in().festive; }
 
     // A frame record at media time `now` (the scene's clock) with step `dt`, as the host gathers it.
     SceneFrame frameAt(double now, double dt = 1.0 / 60) const { return s.frameAt({}, now, dt); }

@@ -2,7 +2,7 @@
 
 #include "foundation/Random.h"
 #include "foundation/Vec2.h"
-#include "scene/Surface.h"
+#include "scene/drifts/Surface.h"
 #include "sprite/SpriteNode.h"
 
 #include <QPointF>

@@ -44,14 +44,12 @@ template <typename T> const T& pick(const std::vector<T>& from, RandomSource& ra
 
 } // namespace
 
-Birds::Birds(BirdHabitat& habitat, const Settings& settings, RandomSource& random, QSizeF sceneSize)
-    : habitat_(habitat)
-    , settings_(settings)
-    , random_(random)
-    , root_(Node::make())
-    , size_(sceneSize) {}
-
-Birds::~Birds() = default;
+Birds::Birds(const SceneContext& context, const DriftList& drifts, LooseSnow& snow)
+    : drifts_(drifts)
+    , snow_(snow)
+    , settings_(context.settings)
+    , random_(context.random)
+    , size_(context.size) {}
 
 std::optional<double> Birds::perch(const Surface& s, double x) {
     if (s.n <= 0) return std::nullopt;
@@ -63,15 +61,21 @@ bool Birds::busy() const {
     return std::ranges::any_of(birds_, [](const auto& b) { return b->state != Bird::State::sitting; });
 }
 
-void Birds::setOverviewAlpha(double alpha) {
-    overviewAlpha_ = alpha;
-    for (const auto& b : birds_)
-        b->node->setAlpha(alpha);
+bool Birds::handle(const SceneCommand& command) {
+    if (!std::holds_alternative<command::CallBirds>(command)) return false;
+    callBirds();
+    return true;
 }
 
-void Birds::step(const Frame& frame) {
+void Birds::setOverview(bool showing) {
+    alpha_ = showing ? 0 : 1;
+    for (const auto& b : birds_)
+        b->node->setAlpha(alpha_);
+}
+
+void Birds::step(const SceneFrame& frame) {
     size_ = frame.size;
-    mouse_ = frame.mouse;
+    mouse_ = frame.pointer;
     if (nextBirds_ == 0) nextBirds_ = frame.t + random_.uniform(150, 240);
     if (birds_.empty() && settings_.birds() && frame.t >= nextBirds_) {
         nextBirds_ = frame.t + random_.uniform(360, 720);
@@ -92,7 +96,7 @@ void Birds::step(const Frame& frame) {
 
 SurfacePtr Birds::liveSurface(const Bird& bird) const {
     SurfacePtr s = bird.surface.lock();
-    if (!s || std::ranges::find(habitat_.drifts(), s) == habitat_.drifts().end()) return nullptr;
+    if (!s || std::ranges::find(drifts_.list(), s) == drifts_.list().end()) return nullptr;
     return s;
 }
 
@@ -185,7 +189,7 @@ void Birds::sit(Bird& b, const Surface& s, double dt) {
 void Birds::callBirds() {
     std::vector<SurfacePtr> wide, snowy;
     SurfacePtr ground;
-    for (const SurfacePtr& s : habitat_.drifts()) {
+    for (const SurfacePtr& s : drifts_.list()) {
         if (s->kind == Surface::Kind::ground) {
             if (!ground) ground = s;
             continue;
@@ -227,8 +231,8 @@ void Birds::callBirds() {
                       .arg(whole(sx))
                       .arg(whole(sy)));
         b->timer = -0.4 * static_cast<double>(k); // later birds of the flock may stay slightly longer
-        b->node->setAlpha(overviewAlpha_);
-        root_->addChild(b->node);
+        b->node->setAlpha(alpha_);
+        root()->addChild(b->node);
         birds_.push_back(std::move(b));
     }
 }
@@ -246,7 +250,7 @@ void Birds::flyAway(Bird& b, QPointF from) {
     for (int k = 0; k < 4; ++k) {
         const double px = b.p.x() + rnd(-5, 5);
         const double vx = rnd(-50, 50), vy = rnd(30, 90);
-        habitat_.spawnChunk({px, b.p.y() + 2}, {vx, vy}, 0.15f, true, 0.05);
+        snow_.spawnChunk({px, b.p.y() + 2}, {vx, vy}, 0.15f, true, 0.05);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "scene/balls/DriftBalls.h"
 #include "scene/drifts/DriftCache.h"
 #include "scene/drifts/DriftLanding.h"
+#include "scene/drifts/DriftList.h"
 #include "scene/drifts/DriftSync.h"
 #include "scene/drifts/Surface.h"
 #include "scene/flakes/LooseSnow.h"
@@ -22,7 +23,7 @@ namespace flurrin {
 // one along the bottom of the screen. Follows the desktop (DriftSync), keeps what went away (the
 // cache, parked balls, the vanished-window watch), takes the snow that lands (DriftLanding), throws
 // snow off when a window is yanked or closes (through LooseSnow), and lays the snow of an absence.
-class Drifts final : public SceneFeature, public DriftLanding {
+class Drifts final : public SceneFeature, public DriftLanding, public DriftList {
 public:
     // `clients` reads the client list once (whether windows still exist).
     Drifts(const SceneContext& context, LooseSnow& snow, DriftBalls& balls,
@@ -63,7 +64,7 @@ public:
     // ---- the drifts ----
     // The drift under `key` ("w<number>", "dock", "ground"), or null.
     SurfacePtr find(const QString& key) const;
-    const std::vector<SurfacePtr>& list() const { return surfaceList_; }
+    const std::vector<SurfacePtr>& list() const override { return surfaceList_; }
     std::size_t count() const { return surfaces_.size(); }
     // Registers `s` under its key (in the map, the list and beneath the root node); replaces one
     // registered under the same key.

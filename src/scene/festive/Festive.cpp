@@ -14,16 +14,19 @@ constexpr double eveningShow = 25;
 
 const QString Festive::eveningKey = QStringLiteral("eveningFireworks");
 
-Festive::Festive(Settings& settings, RandomSource& random, QSizeF sceneSize)
-    : settings_(settings)
-    , random_(random)
-    , root_(Node::make())
-    , stars_(*root_, random)
-    , size_(sceneSize) {}
+Festive::Festive(const SceneContext& context)
+    : settings_(context.settings)
+    , random_(context.random)
+    , stars_(*root(), context.random)
+    , size_(context.size) {}
 
-Festive::~Festive() = default;
+bool Festive::handle(const SceneCommand& command) {
+    if (!std::holds_alternative<command::FireworksNow>(command)) return false;
+    startFireworks();
+    return true;
+}
 
-void Festive::step(const Frame& frame) {
+void Festive::step(const SceneFrame& frame) {
     size_ = frame.size;
     showGarland(frame);
     if (garland_) garland_->update(frame.dt);
@@ -39,13 +42,13 @@ void Festive::step(const Frame& frame) {
     if (frame.mainDisplay && settings_.stars() && !frame.garlandOnly) stars_.step(frame.t, frame.size);
 }
 
-void Festive::showGarland(const Frame& frame) {
+void Festive::showGarland(const SceneFrame& frame) {
     const bool wanted = settings_.garland();
     if (wanted && !garland_) {
         // The hooks sit 1 pt below the top panel; a garland keeps its hooks until it is made again.
         garland_ = Garland::make(frame.size.width(), frame.menuBottom - 1);
         garland_->setAlpha(0);
-        root_->addChild(garland_);
+        root()->addChild(garland_);
         garland_->run(Action::fadeIn(1.5));
     } else if (!wanted && garland_) {
         garland_->run(Action::sequence({Action::fadeOut(0.8), Action::removeFromParent()}));
@@ -53,7 +56,7 @@ void Festive::showGarland(const Frame& frame) {
     }
 }
 
-void Festive::checkCalendar(const Frame& frame) {
+void Festive::checkCalendar(const SceneFrame& frame) {
     festiveCheck_ += frame.dt;
     if (festiveCheck_ <= 1 || !frame.mainDisplay) return;
     festiveCheck_ = 0;
@@ -80,7 +83,7 @@ void Festive::checkCalendar(const Frame& frame) {
 void Festive::startFireworks(double duration) {
     if (fireworks_) return;
     fireworks_ = Fireworks::make(size_, duration, random_);
-    root_->addChild(fireworks_);
+    root()->addChild(fireworks_);
 }
 
 void Festive::shootingStar() {
@@ -90,7 +93,7 @@ void Festive::shootingStar() {
 void Festive::setGarlandOnly(bool on) {
     if (on) {
         faded_.clear();
-        for (const NodePtr& child : root_->children()) {
+        for (const NodePtr& child : root()->children()) {
             if (child == garland_ || child->isHidden()) continue;
             child->run(Action::fadeOut(0.7), gonlyKey);
             faded_.push_back(child);
@@ -99,7 +102,7 @@ void Festive::setGarlandOnly(bool on) {
     }
     for (const std::weak_ptr<Node>& weak : faded_) {
         const NodePtr node = weak.lock();
-        if (node && node->parent() == root_.get()) node->run(Action::fadeIn(0.6), gonlyKey);
+        if (node && node->parent() == root().get()) node->run(Action::fadeIn(0.6), gonlyKey);
     }
     faded_.clear();
 }
