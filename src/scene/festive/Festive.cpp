@@ -12,8 +12,6 @@ constexpr double eveningShow = 25;
 
 } // namespace
 
-const QString Festive::eveningKey = QStringLiteral("eveningFireworks");
-
 Festive::Festive(const SceneContext& context)
     : settings_(context.settings)
     , random_(context.random)
@@ -74,9 +72,8 @@ void Festive::checkCalendar(const SceneFrame& frame) {
     const std::optional<QString> slot = FestiveCalendar::eveningSlot(now);
     // A show due while the desktop is hidden is not recorded: it waits for a visible desktop.
     if (!slot || frame.desktopHidden || frame.overview || frame.garlandOnly) return;
-    Defaults& defaults = settings_.defaults();
-    if (defaults.stringValue(eveningKey) == *slot) return;
-    defaults.set(eveningKey, *slot);
+    if (settings_.value(eveningKey) == *slot) return;
+    settings_.set(eveningKey, *slot);
     startFireworks(eveningShow);
 }
 

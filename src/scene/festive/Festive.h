@@ -48,8 +48,8 @@ public:
     const FireworksPtr& fireworks() const { return fireworks_; }
     const ShootingStars& stars() const { return stars_; }
 
-    // The user-defaults key of the evening slot of the last evening show, shared by every run.
-    static const QString eveningKey;
+    // The evening slot of the last evening show ("2025-12-24"), shared by every run.
+    static constexpr StringSetting eveningKey{u"eveningFireworks"};
 
 private:
     void showGarland(const SceneFrame& frame);
