@@ -7,7 +7,7 @@
 #include "services/RealWeather.h"
 #include "services/SaverInstall.h"
 #include "services/Support.h"
-#include "services/fake/FakeUpdaterService.h"
+#include "services/update/Updater.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
 #include "wallpaper/fake/FakeThemeCatalogService.h"
@@ -20,7 +20,7 @@ namespace flurrin {
 struct AppServices {
     RealWeather& weather = RealWeather::shared();
     News news{Settings::shared()};
-    FakeUpdaterService updater;
+    Updater updater;
     SaverInstall saverInstall;
     LoginItem loginItem = LoginItem::standard();
     Support support{SupportDesk::desktop()};

@@ -5,10 +5,12 @@
 #include "foundation/WallTime.h"
 #include "scene/art/ArtExport.h"
 #include "services/SaverInstall.h"
+#include "wallpaper/village/VillageSnapshot.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace flurrin {
 
@@ -49,6 +51,19 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         const QGuiApplication app(argc, argv);
         exportArt(qEnvironmentVariable("VELTA_ART_EXPORT"));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_SNAPSHOT")) {
+        // Without a display the village is painted offscreen at 1440 x 900.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QGuiApplication app(argc, argv);
+        const QScreen* screen =
+            QGuiApplication::platformName() == u"offscreen" ? nullptr : app.primaryScreen();
+        const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+        snapshotDay(qEnvironmentVariable("VELTA_SNAPSHOT"),
+                    screen ? QSizeF(screen->size()) : QSizeF(1440, 900),
+                    static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
         return 0;
     }
     return std::nullopt;

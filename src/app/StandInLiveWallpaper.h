@@ -5,12 +5,14 @@
 #include "wallpaper/ResourceBundle.h"
 #include "wallpaper/ThemeFiles.h"
 #include "wallpaper/ThemePictures.h"
+#include "wallpaper/village/VillageSnapshot.h"
 
 namespace flurrin {
 
-// The live wallpaper until it is built: it changes no desktop picture yet, but its offer of pictures
-// is already the theme catalogue's (the stored catalogue, else the built-in one), so the settings
-// judge the picture choice against the real list and an old numeric choice keeps its picture.
+// The live wallpaper until it is built: it changes no desktop picture yet (it does paint the village
+// snapshot), but its offer of pictures is already the theme catalogue's (the stored catalogue, else the
+// built-in one), so the settings judge the picture choice against the real list and an old numeric choice
+// keeps its picture.
 class StandInLiveWallpaper final : public LiveWallpaperService {
 public:
     explicit StandInLiveWallpaper(const ResourceBundle& bundle = ResourceBundle::builtIn())
@@ -21,7 +23,9 @@ public:
     void applySystemWallpaper() override {}
     void rebuild() override {}
     DayPhase phase(double unixSeconds) const override { return WallTime::phase(unixSeconds); }
-    void snapshot(QSize, double, const QString&) override {}
+    void snapshot(QSize size, double unixSeconds, const QString& path) override {
+        snapshotVillage(QSizeF(size), unixSeconds, path);
+    }
 
 private:
     ThemePictures pictures_;

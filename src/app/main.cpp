@@ -29,6 +29,7 @@ const char* usage =
     "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
+    "  VELTA_SNAPSHOT=DIR  write six pictures of the painted village today into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
     "  VELTA_NO_WINDOW=1  open no main window at launch\n";

@@ -29,8 +29,8 @@ QImage ArtCanvas::finish() {
     return image_;
 }
 
-TexturePtr ArtCanvas::texture(bool mipmaps) {
-    return Texture::fromImage(finish(), mipmaps);
+TexturePtr ArtCanvas::texture(bool mipmaps, TextureEdges edges) {
+    return Texture::fromImage(finish(), mipmaps, edges);
 }
 
 } // namespace flurrin

@@ -27,7 +27,7 @@ public:
     // Ends painting and hands over the picture (device pixel ratio 1).
     QImage finish();
     // Ends painting and makes a texture of the picture.
-    TexturePtr texture(bool mipmaps = false);
+    TexturePtr texture(bool mipmaps = false, TextureEdges edges = TextureEdges::Transparent);
 
 private:
     QSizeF size_;

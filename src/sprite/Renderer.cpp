@@ -93,7 +93,8 @@ void Renderer::collect(const Node& node, const QTransform& parentToView, double 
             const QRectF rect = sprite->contentRect();
             if (!rect.isEmpty()) {
                 if (const auto& tex = sprite->texture()) {
-                    const TexturePtr shown = tex->tinted(sprite->color(), sprite->colorBlendFactor());
+                    const TexturePtr shown =
+                        tex->tinted(sprite->color(), sprite->colorBlendFactor(), sprite->tintMode());
                     const QSizeF pixels(rect.width() * axisScale(toView.m11(), toView.m12()) * dpr_,
                                         rect.height() * axisScale(toView.m21(), toView.m22()) * dpr_);
                     const QImage& picture = shown->paddedFor(pixels);

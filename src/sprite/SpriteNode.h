@@ -14,7 +14,7 @@ using SpriteNodePtr = std::shared_ptr<SpriteNode>;
 
 // A textured rectangle of `size` points placed by its anchor point (0 ... 1 of the size, (0.5, 0.5)
 // the centre). Without a texture it fills the rectangle with its colour. The colour tints the texture
-// by the blend factor (0 untinted, 1 fully the colour, alpha kept).
+// by the blend factor (0 untinted, 1 fully tinted, alpha kept) in the sprite's tint mode.
 class SpriteNode : public Node {
 public:
     // A sprite of the texture's size.
@@ -33,6 +33,8 @@ public:
     void setColor(const QColor& c) { color_ = c; }
     double colorBlendFactor() const { return blendFactor_; }
     void setColorBlendFactor(double f) { blendFactor_ = f; }
+    TintMode tintMode() const { return tintMode_; }
+    void setTintMode(TintMode m) { tintMode_ = m; }
     BlendMode blendMode() const { return blendMode_; }
     void setBlendMode(BlendMode m) { blendMode_ = m; }
 
@@ -44,6 +46,7 @@ private:
     QPointF anchor_{0.5, 0.5};
     QColor color_{Qt::white};
     double blendFactor_ = 0;
+    TintMode tintMode_ = TintMode::Mix;
     BlendMode blendMode_ = BlendMode::Alpha;
 };
 

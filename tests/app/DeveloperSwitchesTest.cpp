@@ -2,6 +2,7 @@
 #include "support/ScratchHome.h"
 
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@ namespace {
 TEST(DeveloperSwitches, PhaseTablePrintsEveryHalfHourFromFiveToHalfPastTen) {
     ScratchHome home;
     const ProgramRun run =
-        runProgram(home, {QStringLiteral("VELTA_PHASES=1"), QStringLiteral("VELTA_ART_EXPORT=/nonexistent")});
+        runProgram(home, {QStringLiteral("VELTA_PHASES=1"), QStringLiteral("VELTA_ART_EXPORT=/nonexistent"),
+                          QStringLiteral("VELTA_SNAPSHOT=") + home.path()});
     EXPECT_EQ(run.status, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 36) << "the earlier switch wins: only the table is printed";
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.png")}).isEmpty());
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("05:00  sun ")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("22:30  sun ")));
     const QRegularExpression line(
@@ -37,6 +40,22 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderIsNoError) {
             .status,
         0);
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing")));
+}
+
+TEST(DeveloperSwitches, VillageSnapshotWritesSixPicturesOfTheDayHeadless) {
+    ScratchHome home;
+    const QString folder = home.path() + QStringLiteral("/village");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(runProgram(home, {QStringLiteral("VELTA_SNAPSHOT=") + folder}).status, 0);
+    const QStringList expected{QStringLiteral("wall-0750.png"), QStringLiteral("wall-1200.png"),
+                               QStringLiteral("wall-1630.png"), QStringLiteral("wall-1715.png"),
+                               QStringLiteral("wall-1800.png"), QStringLiteral("wall-2230.png")};
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    // Without a screen the pictures are 1440 x 900; noon is brighter than half past ten at night.
+    const QImage noon(folder + QStringLiteral("/wall-1200.png"));
+    const QImage night(folder + QStringLiteral("/wall-2230.png"));
+    ASSERT_EQ(noon.size(), QSize(1440, 900));
+    EXPECT_GT(qGray(noon.pixel(720, 50)), qGray(night.pixel(720, 50)) + 60);
 }
 
 TEST(DeveloperSwitches, StoreSwitchSelectsTheScreenSaverInTheNamedFileOnly) {

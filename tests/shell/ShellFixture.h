@@ -62,8 +62,13 @@ struct RecUpdater final : UpdaterService {
     explicit RecUpdater(Log& l)
         : log(l) {}
     void start() override { log.push_back(onChange ? "updater.start(onChange)" : "updater.start"); }
+    void check(bool) override {}
+    void checkIfStale() override {}
     UpdaterState state() const override { return UpdaterState::idle; }
     QString newest() const override { return {}; }
+    double progress() const override { return 0; }
+    QString error() const override { return {}; }
+    QString current() const override { return {}; }
     void install() override {}
 };
 struct RecSaverInstall final : SaverInstallService {

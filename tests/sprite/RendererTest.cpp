@@ -280,6 +280,33 @@ TEST(Renderer, BackgroundAdditiveAndTint) {
     EXPECT_EQ(scene->renderToImage().pixel(5, 5), qRgb(255, 0, 0));
     add->setColorBlendFactor(0.5);
     EXPECT_NEAR(qRed(scene->renderToImage().pixel(5, 5)), 178, 1);
+
+    // Multiplied light keeps the grey's shading: (100, 100, 100) lit by (255, 128, 0).
+    add->setColor(QColor(255, 128, 0));
+    add->setColorBlendFactor(1);
+    add->setTintMode(TintMode::Multiply);
+    const QRgb lit = scene->renderToImage().pixel(5, 5);
+    EXPECT_EQ(qRed(lit), 100);
+    EXPECT_NEAR(qGreen(lit), 50, 1);
+    EXPECT_EQ(qBlue(lit), 0);
+}
+
+TEST(Renderer, AStretchedClampedTextureFillsItsRectangleToTheEdges) {
+    auto scene = test::makeScene(100, 10);
+    const QImage tiny(2, 1, QImage::Format_ARGB32_Premultiplied);
+    for (const auto edges : {TextureEdges::Transparent, TextureEdges::Clamped}) {
+        QImage img = tiny;
+        img.fill(Qt::white);
+        auto sprite = SpriteNode::make(Texture::fromImage(img, false, edges), QSizeF(100, 10));
+        sprite->setAnchorPoint({0, 0});
+        scene->removeAllChildren();
+        scene->addChild(sprite);
+        const int leftAlpha = qAlpha(scene->renderToImage().pixel(2, 5));
+        if (edges == TextureEdges::Clamped)
+            EXPECT_EQ(leftAlpha, 255);
+        else
+            EXPECT_LT(leftAlpha, 200) << "half a texel fades: 25 points here";
+    }
 }
 
 TEST(Renderer, RendersAtAScaleAndRespectsTheSceneAnchor) {

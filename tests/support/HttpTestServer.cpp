@@ -42,7 +42,8 @@ QByteArray head(const HttpReply& reply) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.delivery != HttpReply::Delivery::unsized)
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
@@ -170,6 +171,7 @@ void HttpTestServer::answer(QTcpSocket* socket, const HttpReply& reply) {
         socket->disconnectFromHost();
         return;
     case HttpReply::Delivery::whole:
+    case HttpReply::Delivery::unsized:
         socket->write(head(reply) + reply.body);
         socket->disconnectFromHost();
         return;

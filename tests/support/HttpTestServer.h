@@ -33,6 +33,7 @@ struct HttpReply {
         truncated, // announces the whole body but sends only its first half, then hangs up
         silent,    // reads the request and never answers
         hangUp,    // closes the connection without a word
+        unsized,   // the whole body without announcing its length, then hangs up
     };
 
     int status = 200;

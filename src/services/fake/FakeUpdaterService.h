@@ -6,18 +6,27 @@ namespace flurrin {
 
 class FakeUpdaterService final : public UpdaterService {
 public:
-    UpdaterState current = UpdaterState::idle;
+    UpdaterState currentState = UpdaterState::idle;
     QString newestVersion;
+    QString runningVersion = QStringLiteral("1.0");
+    double fraction = 0;
+    QString errorKey;
     int starts = 0;
+    int checks = 0;
     int installs = 0;
 
     void start() override { ++starts; }
-    UpdaterState state() const override { return current; }
+    void check(bool) override { ++checks; }
+    void checkIfStale() override {}
+    UpdaterState state() const override { return currentState; }
     QString newest() const override { return newestVersion; }
+    double progress() const override { return fraction; }
+    QString error() const override { return errorKey; }
+    QString current() const override { return runningVersion; }
     void install() override {
-        if (current != UpdaterState::available && current != UpdaterState::failed) return;
+        if (currentState != UpdaterState::available && currentState != UpdaterState::failed) return;
         ++installs;
-        current = UpdaterState::downloading;
+        currentState = UpdaterState::downloading;
         if (onChange) onChange();
     }
 };
