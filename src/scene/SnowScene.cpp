@@ -28,6 +28,7 @@ SnowScene::Services withDefaults(SnowScene::Services s) {
     if (!s.random) s.random = &systemRandom();
     if (!s.lesson) s.lesson = Lesson::post;
     if (!s.quietSeconds) s.quietSeconds = SnowQuiet::measure;
+    if (!s.santaFlights) s.santaFlights = &FlightPlan::shared();
     return s;
 }
 

@@ -20,6 +20,7 @@
 namespace flurrin {
 
 class Clock;
+class FlightPlan;
 class RandomSource;
 struct SnowSceneAccess;
 
@@ -37,6 +38,7 @@ public:
         RandomSource* random = nullptr;             // null: the system random source
         std::function<void(const QString&)> lesson; // empty: posts on the notification bus
         std::function<double()> quietSeconds;       // empty: SnowQuiet::measure
+        FlightPlan* santaFlights = nullptr;         // null: the process's Santa flights
     };
 
     // The display's frame and visible frame in global coordinates. Nothing else happens until the

@@ -9,6 +9,7 @@
 #include "scene/drifts/Drifts.h"
 #include "scene/festive/Festive.h"
 #include "scene/flakes/Flakes.h"
+#include "scene/santa/SantaFeature.h"
 
 #include <QPointF>
 #include <functional>
@@ -20,7 +21,7 @@ namespace flurrin {
 // absence, workspace, performance, pointer). Only SnowScene and the test access use it.
 struct SnowScene::Internals {
     // Makes and wires the features (SnowSceneWiring.cpp).
-    Internals(const SceneContext& context, std::function<ClientList()> clients);
+    Internals(const SceneContext& context, std::function<ClientList()> clients, FlightPlan& santaFlights);
     Internals(const Internals&) = delete;
     Internals& operator=(const Internals&) = delete;
 
@@ -30,6 +31,7 @@ struct SnowScene::Internals {
     Balls balls;
     Flakes flakes;
     Drifts drifts;
+    SantaFeature santa;
     Birds birds;
     Festive festive;
     // The features in the frame loop's order, and in the order their segments appear in the

@@ -5,6 +5,7 @@
 #include "sprite/ArtCanvas.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -157,12 +158,15 @@ TEST(ArtExport, WritesEveryPictureIntoAnExistingFolderOnly) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(exportArt(dir.path()));
-    for (const char* name : {"star", "lump", "snowball", "flake", "crystal-0", "crystal-1", "crystal-2",
-                             "bokeh", "streak", "mitten-open", "mitten-holding"}) {
+    for (const char* name : {"sleigh", "reindeer-0", "reindeer-1", "gift-0", "gift-1", "gift-2", "star",
+                             "lump", "snowball", "flake", "crystal-0", "crystal-1", "crystal-2", "bokeh",
+                             "streak", "mitten-open", "mitten-holding"}) {
         const QImage img(dir.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
         EXPECT_FALSE(img.isNull()) << name;
     }
     EXPECT_EQ(QImage(dir.filePath(QStringLiteral("snowball.png"))).size(), QSize(256, 256));
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("sleigh.png"))).size(), QSize(288, 228));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gift-3.png"))));
 
     const QString missing = dir.filePath(QStringLiteral("nope"));
     EXPECT_FALSE(exportArt(missing));

@@ -37,7 +37,8 @@ TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     frame();
     const std::string first = testing::internal::GetCapturedStderr();
     EXPECT_NE(
-        first.find("scene #7 fsSpace false own off paused false balls [] parked [:] mass [dock:200 w5:0]"),
+        first.find(
+            "scene #7 fsSpace false own off paused false santa - balls [] parked [:] mass [dock:200 w5:0]"),
         std::string::npos)
         << first;
     EXPECT_NE(first.find("target 30 flakes 0 balls 0 busy false dock 300,w800,y60,m200 roofs 1\n"),
@@ -66,9 +67,10 @@ TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBal
     testing::internal::CaptureStderr();
     frame();
     const std::string out = testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find(" paused false balls [(400,70 r8 dock) (900,400 r6 air)] parked [\"w9\": 1] mass "
-                       "[dock:0 w9:0]"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(" paused false santa - balls [(400,70 r8 dock) (900,400 r6 air)] parked [\"w9\": 1] mass "
+                 "[dock:0 w9:0]"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find(" flakes 0 balls 2 busy false dock 300,w800,y60,m0 roofs 1\n"), std::string::npos)
         << out;

@@ -9,6 +9,7 @@
 #include "scene/SceneSwitches.h"
 #include "scene/SnowQuiet.h"
 #include "scene/SnowScene.h"
+#include "scene/santa/FlightPlan.h"
 #include "support/FakeLiveWeather.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
@@ -56,7 +57,8 @@ public:
                                      .clock = &clock,
                                      .random = &systemSource,
                                      .lesson = [this](const QString& id) { lessons.push_back(id); },
-                                     .quietSeconds = {}};
+                                     .quietSeconds = {},
+                                     .santaFlights = &santaFlights};
         return std::make_shared<SnowScene>(screen, visible, settings, std::move(services));
     }
     SnowSceneAccess access() { return {scene()}; }
@@ -84,6 +86,7 @@ public:
     Settings settings{defaults};
     FakeLiveWeather live;
     SeededRandomSource systemSource{99};
+    FlightPlan santaFlights{systemSource};
     FakeDesktop desktop;
     DesktopScope desktopScope{desktop.sources()};
     QRectF screen{0, 0, 1440, 900};

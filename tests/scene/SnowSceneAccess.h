@@ -21,6 +21,7 @@ struct SnowSceneAccess {
     Flakes& flakes() { return in().flakes; }
     Drifts& drifts() { return in().drifts; }
     Balls& balls() { return in().balls; }
+    SantaFeature& santa() { return in().santa; }
     Birds& birds() { return in().birds; }
     Festive& festive() { return in().festive; }
 
