@@ -92,5 +92,45 @@ TEST_F(FestiveSceneTest, TheOverviewHidesTheBirdsAtOnce) {
         EXPECT_EQ(b->node->alpha(), 1);
 }
 
+TEST_F(FestiveSceneTest, TheTestSwitchCallsTheBirdsOrTheFireworksOnceOnTheMainDisplay) {
+    test::EnvGuard debug{"VELTA_DEBUG", ""};
+    testing::internal::CaptureStderr(); // the debug lines
+    const struct {
+        const char* value;
+        bool birds, show, star;
+    } cases[] = {{"birds", true, false, false}, {"fireworks", false, true, false}, {"", false, false, true}};
+    for (const auto& c : cases) {
+        test::EnvGuard santa{"VELTA_TEST_SANTA", c.value};
+        SceneSwitches::reload();
+        for (const bool main : {false, true}) {
+            screen.moveLeft(main ? 0 : 1440);
+            const std::shared_ptr<SnowScene> scene = makeScene();
+            SnowSceneAccess s{*scene};
+            s.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+            const auto run = [&](double seconds) {
+                for (double t = 0; t < seconds; t += 1.0 / 60) {
+                    clock.advance(1.0 / 60);
+                    scene->update(clock.media());
+                }
+            };
+            run(2.4);
+            EXPECT_TRUE(s.birds().birds().empty()) << c.value;
+            EXPECT_FALSE(s.festive().fireworks()) << c.value;
+            run(0.2);
+            EXPECT_EQ(!s.birds().birds().empty(), main && c.birds) << c.value << main;
+            EXPECT_EQ(s.festive().fireworks() != nullptr, main && c.show) << c.value << main;
+            // The star: the only thing beneath the festive root but a show.
+            const std::size_t stars =
+                s.festive().root()->children().size() - (s.festive().fireworks() ? 1 : 0);
+            EXPECT_EQ(stars, main && c.star ? 1u : 0u) << c.value << main;
+            const std::size_t flock = s.birds().birds().size();
+            run(5); // once only
+            EXPECT_LE(s.birds().birds().size(), flock);
+        }
+    }
+    SceneSwitches::reload();
+    testing::internal::GetCapturedStderr();
+}
+
 } // namespace
 } // namespace flurrin

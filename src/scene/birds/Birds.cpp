@@ -76,6 +76,7 @@ void Birds::setOverview(bool showing) {
 void Birds::step(const SceneFrame& frame) {
     size_ = frame.size;
     mouse_ = frame.pointer;
+    if (frame.debug) testHook(frame);
     if (nextBirds_ == 0) nextBirds_ = frame.t + random_.uniform(150, 240);
     if (birds_.empty() && settings_.birds() && frame.t >= nextBirds_) {
         nextBirds_ = frame.t + random_.uniform(360, 720);
@@ -92,6 +93,13 @@ void Birds::step(const SceneFrame& frame) {
         b.node->setPosition(b.p);
         ++i;
     }
+}
+
+void Birds::testHook(const SceneFrame& frame) {
+    if (dbgBirds_ || !frame.mainDisplay || frame.t <= 2.5) return;
+    if (qEnvironmentVariable("VELTA_TEST_SANTA") != QStringLiteral("birds")) return;
+    dbgBirds_ = true;
+    callBirds();
 }
 
 SurfacePtr Birds::liveSurface(const Bird& bird) const {

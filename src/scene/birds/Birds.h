@@ -59,6 +59,9 @@ private:
     bool move(Bird& bird, double dt);
     void arrive(Bird& bird, const Surface& s, double dt);
     void sit(Bird& bird, const Surface& s, double dt);
+    // VELTA_TEST_SANTA=birds with the debug switch: the birds come once, 2.5 s into the main display's
+    // scene.
+    void testHook(const SceneFrame& frame);
 
     const DriftList& drifts_;
     LooseSnow& snow_;
@@ -69,6 +72,7 @@ private:
     QSizeF size_;
     QPointF mouse_{-100000, -100000};
     double alpha_ = 1; // 0 while the overview shows
+    bool dbgBirds_ = false;
 };
 
 } // namespace flurrin

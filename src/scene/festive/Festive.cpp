@@ -8,7 +8,7 @@ namespace {
 
 const QString gonlyKey = QStringLiteral("gonly");
 constexpr double newYearShow = 70;
-constexpr double eveningShow = 25;
+constexpr double shortShow = 25; // the evening show, and one on demand
 
 } // namespace
 
@@ -36,6 +36,7 @@ void Festive::step(const SceneFrame& frame) {
         }
     }
     checkCalendar(frame);
+    if (frame.debug) testHook(frame);
     // The paused snow shows no new stars.
     if (frame.mainDisplay && settings_.stars() && !frame.garlandOnly) stars_.step(frame.t, frame.size);
 }
@@ -74,7 +75,18 @@ void Festive::checkCalendar(const SceneFrame& frame) {
     if (!slot || frame.desktopHidden || frame.overview || frame.garlandOnly) return;
     if (settings_.value(eveningKey) == *slot) return;
     settings_.set(eveningKey, *slot);
-    startFireworks(eveningShow);
+    startFireworks(shortShow);
+}
+
+void Festive::testHook(const SceneFrame& frame) {
+    if (dbgFestive_ || !frame.mainDisplay || frame.t <= 2.5 || !qEnvironmentVariableIsSet("VELTA_TEST_SANTA"))
+        return;
+    dbgFestive_ = true;
+    const QString value = qEnvironmentVariable("VELTA_TEST_SANTA");
+    if (value == QStringLiteral("fireworks"))
+        startFireworks(shortShow);
+    else if (value != QStringLiteral("birds"))
+        shootingStar();
 }
 
 void Festive::startFireworks(double duration) {

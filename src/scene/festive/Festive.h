@@ -54,6 +54,10 @@ public:
 private:
     void showGarland(const SceneFrame& frame);
     void checkCalendar(const SceneFrame& frame);
+    // VELTA_TEST_SANTA with the debug switch, once, 2.5 s into the main display's scene: "fireworks"
+    // starts a show (unless one runs); any value but "birds" draws the shooting star that goes with
+    // Santa's test flight.
+    void testHook(const SceneFrame& frame);
 
     Settings& settings_;
     RandomSource& random_;
@@ -61,6 +65,7 @@ private:
     FireworksPtr fireworks_;
     ShootingStars stars_;
     double festiveCheck_ = 0;
+    bool dbgFestive_ = false;
     QSizeF size_;
     // Nodes the garland-only mode faded; only these come back when it ends.
     std::vector<std::weak_ptr<Node>> faded_;
