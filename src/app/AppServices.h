@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StandInLiveWallpaper.h"
+#include "app/AppWallpaper.h"
 #include "foundation/Settings.h"
 #include "services/LoginItem.h"
 #include "services/News.h"
@@ -10,8 +10,6 @@
 #include "services/update/Updater.h"
 #include "shell/AppDelegate.h"
 #include "shell/fake/FakeUserInterface.h"
-#include "wallpaper/fake/FakeThemeCatalogService.h"
-#include "wallpaper/fake/FakeWallpaperAgentService.h"
 
 namespace flurrin {
 
@@ -24,13 +22,12 @@ struct AppServices {
     SaverInstall saverInstall;
     LoginItem loginItem = LoginItem::standard();
     Support support{SupportDesk::desktop()};
-    StandInLiveWallpaper liveWallpaper;
-    FakeWallpaperAgentService wallpaperAgent;
-    FakeThemeCatalogService themes;
+    AppWallpaper wallpaper;
     FakeUserInterface ui;
 
     ShellServices shell() {
-        return {weather, news, updater, saverInstall, liveWallpaper, wallpaperAgent, themes, ui};
+        return {weather,          news, updater, saverInstall, wallpaper.liveWallpaper, wallpaper.agent,
+                wallpaper.themes, ui};
     }
 };
 

@@ -19,10 +19,13 @@ using namespace flurrin;
 namespace {
 
 const char* usage =
-    "Usage: flurrin [--version] [--help]\n"
+    "Usage: flurrin [--version] [--help] [--wallpaper-tick]\n"
     "\n"
     "Snow that falls over the desktop: starts in the system tray and lets it snow over every\n"
     "display. Control-Alt-S pauses and resumes the snow.\n"
+    "\n"
+    "  --wallpaper-tick  set the desktop picture for the time of day once and exit (what the\n"
+    "                    systemd user timer runs while Flurrin is not running)\n"
     "\n"
     "Developer switches (environment):\n"
     "  FLURRIN_WALLPAPER_STORE=FILE  select the screen saver in FILE (an xscreensaver preferences\n"
@@ -32,7 +35,10 @@ const char* usage =
     "  VELTA_SNAPSHOT=DIR  write six pictures of the painted village today into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
-    "  VELTA_NO_WINDOW=1  open no main window at launch\n";
+    "  VELTA_NO_WINDOW=1  open no main window at launch\n"
+    "  VELTA_TICK_FORCE=1  let --wallpaper-tick run beside the running application\n"
+    "  VELTA_TIDY_DELAY=S, VELTA_TIDY_AGE=S  seconds before tidying old desktop pictures (120) and\n"
+    "                    the age below which a picture is never deleted (900)\n";
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
@@ -52,12 +58,8 @@ int main(int argc, char** argv) {
         out << usage;
         return 0;
     }
-    if (hasArgument(argc, argv, "--wallpaper-tick")) {
-        // Only the desktop picture: no application object with windows, no status item, no overlays.
-        QCoreApplication app(argc, argv);
-        AppServices services;
-        return services.wallpaperAgent.tick();
-    }
+    // Only the desktop picture: no status item, no overlays, no services.
+    if (hasArgument(argc, argv, "--wallpaper-tick")) return runWallpaperTick(argc, argv);
     // The developer switches print or render and end the process before any window or service exists.
     if (const auto status = runDeveloperSwitch(out, argc, argv)) {
         out.flush();
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
 
     AppServices services;
     Settings::shared().connectLiveWeather(&services.weather);
-    Settings::shared().connectPictureCatalog(&services.liveWallpaper);
+    Settings::shared().connectPictureCatalog(&services.wallpaper.liveWallpaper);
     AppDelegate delegate(Settings::shared(), services.shell(), x11Platform([] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
     const int status = app.exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/MakerHost.h"
+
 #include <QString>
 
 namespace flurrin {
@@ -12,7 +14,7 @@ struct RealWeatherConfig {
     // Root of the Nominatim-compatible place search.
     QString searchRoot = QStringLiteral("https://nominatim.openstreetmap.org");
     // The maker's contact web address, named in the User-Agent as the forecast service asks.
-    QString contact = QStringLiteral("https://brisvane.ua");
+    QString contact = makerHost();
     // Time-out of each request, in milliseconds: an answer that stalls this long is dropped.
     int timeoutMs = 20000;
 };

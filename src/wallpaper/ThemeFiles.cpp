@@ -1,5 +1,6 @@
 #include "wallpaper/ThemeFiles.h"
 
+#include "foundation/MakerHost.h"
 #include "foundation/XdgPaths.h"
 #include "wallpaper/ResourceBundle.h"
 
@@ -13,9 +14,6 @@
 
 namespace flurrin::ThemeFiles {
 namespace {
-
-// The catalogue server, scheme and host.
-const QString serverRoot = QStringLiteral("https://brisvane.ua");
 
 constexpr qsizetype maxIdLength = 64;
 
@@ -102,11 +100,11 @@ const QStringList& slots() {
 }
 
 QString catalogURL() {
-    return serverRoot + QStringLiteral("/themes/themes.json");
+    return makerHost() + QStringLiteral("/themes/themes.json");
 }
 
 QString defaultBase() {
-    return serverRoot + QStringLiteral("/themes/");
+    return makerHost() + QStringLiteral("/themes/");
 }
 
 QString dir() {

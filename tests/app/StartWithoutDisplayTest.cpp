@@ -41,4 +41,18 @@ TEST(StartWithoutDisplay, HelpAndVersionStillAnswerBesideUnknownArguments) {
                     .out.startsWith(QStringLiteral("Usage: flurrin")));
 }
 
+// The wallpaper agent may fire when no one is logged in to a display: nothing to do, nothing to say.
+TEST(StartWithoutDisplay, TheWallpaperTickEndsQuietlyWithStatusZero) {
+    ScratchHome home;
+    for (const QString& display : {QString(), QStringLiteral(":") + freeDisplayNumber()}) {
+        SCOPED_TRACE(display.toStdString());
+        const ProgramRun run =
+            runProgram(home, {QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_QPA_PLATFORM=")},
+                       {QStringLiteral("--wallpaper-tick")});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+}
+
 } // namespace

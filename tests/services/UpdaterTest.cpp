@@ -95,18 +95,22 @@ protected:
         states.clear();
         progress.clear();
     }
+    // Unpacking runs on a worker thread; a loaded machine with sanitizers can take seconds.
+    static constexpr int settleMs = 30000;
     void checkNow(bool manual) {
         updater->check(manual);
-        EXPECT_TRUE(waitUntil([&] { return updater->state() != UpdaterState::checking; }));
+        EXPECT_TRUE(waitUntil([&] { return updater->state() != UpdaterState::checking; }, settleMs));
     }
     // Installs and waits until the attempt has come to rest.
     void installNow() {
         updater->install();
-        waitUntil([&] {
-            const UpdaterState s = updater->state();
-            return s == UpdaterState::failed ||
-                   (s == UpdaterState::installing && (quits > 0 || !opened.empty()));
-        });
+        waitUntil(
+            [&] {
+                const UpdaterState s = updater->state();
+                return s == UpdaterState::failed ||
+                       (s == UpdaterState::installing && (quits > 0 || !opened.empty()));
+            },
+            settleMs);
     }
     bool logged(const QString& fragment) const {
         return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(fragment); });

@@ -186,6 +186,21 @@ TEST(ThemeCatalogParse, AcceptedEdgesAndDefaults) {
     EXPECT_EQ(t.thumbSha256, QString());
 }
 
+// Sizes beyond what a byte count can be never reach an integer conversion (undefined behaviour).
+TEST(ThemeCatalogParse, SizesOutOfRangeCountAsNone) {
+    QJsonObject theme = completeTheme(QStringLiteral("big"));
+    QJsonObject files = theme.value(QStringLiteral("files")).toObject();
+    QJsonObject day = files.value(QStringLiteral("day")).toObject();
+    day.insert(QStringLiteral("size"), 1e300);
+    files.insert(QStringLiteral("day"), day);
+    theme.insert(QStringLiteral("files"), files);
+    theme.insert(QStringLiteral("size"), -1e300);
+    const auto catalog = ThemeFiles::parse(catalogOf({theme}));
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->themes[0].size, 0);
+    EXPECT_EQ(catalog->themes[0].files.value(QStringLiteral("day")).size, 0);
+}
+
 TEST(ThemeInfoTitle, TitleFallsBackToEnglishThenUkrainianThenTheId) {
     ThemeInfo theme;
     theme.id = QStringLiteral("lake");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/MakerHost.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -10,7 +12,7 @@ namespace flurrin {
 // running application; tests point the feed at a local server and the folders at scratch ones.
 struct UpdaterConfig {
     // Root of the maker's web host, without a trailing slash; the feed is <root>/update/linux.json.
-    QString feedRoot = QStringLiteral("https://brisvane.ua");
+    QString feedRoot = makerHost();
     // The running application folder (bin/, share/, app.json).
     QString appFolder = runningAppFolder();
     // The program inside it that a swapped-in version is started with, relative to appFolder.

@@ -1,0 +1,128 @@
+#include "app/AppWallpaper.h"
+
+#include "foundation/Settings.h"
+#include "foundation/XdgPaths.h"
+#include "platform/freedesktop/GSettingsPictures.h"
+#include "platform/freedesktop/XfcePictures.h"
+#include "platform/x11/DisplayCheck.h"
+#include "platform/x11/X11RootPictures.h"
+#include "shell/x11/Xcb.h"
+#include "wallpaper/PictureNames.h"
+#include "wallpaper/PictureStamps.h"
+#include "wallpaper/ResourceBundle.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QScreen>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace flurrin {
+namespace {
+
+const QString applicationId = QStringLiteral(FLURRIN_BUNDLE_ID);
+
+// The application claims its name on the session bus, or without a bus holds a lock file in the
+// runtime folder.
+bool applicationRunning() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) return bus.interface()->isServiceRegistered(applicationId);
+    const QString runtime = XdgPaths::runtimeDir();
+    if (runtime.isEmpty()) return false;
+    const int fd =
+        ::open(QFile::encodeName(runtime + u'/' + applicationId + QStringLiteral(".lock")).constData(),
+               O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+bool userManagerRunning() {
+    const QString runtime = XdgPaths::runtimeDir();
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
+}
+
+// The user's picture options before ours replaced them, per desktop.
+const QString originalOptionsKey = QStringLiteral("originalWallpaperOptions");
+
+std::unique_ptr<DesktopPictures> gsettingsFor(ProcessRunner& processes, GSettingsPictures::Schema schema) {
+    const QString desktop = schema.schema;
+    Defaults& defaults = Settings::shared().defaults();
+    return std::make_unique<GSettingsPictures>(
+        processes, std::move(schema),
+        [&defaults, desktop] {
+            return defaults.storedValue(originalOptionsKey).toObject().value(desktop).toString();
+        },
+        [&defaults, desktop](const QString& options) {
+            QJsonObject remembered = defaults.storedValue(originalOptionsKey).toObject();
+            remembered.insert(desktop, options);
+            defaults.set(originalOptionsKey, remembered);
+        });
+}
+
+} // namespace
+
+std::unique_ptr<DesktopPictures> desktopPicturesFor(const QString& currentDesktop, ProcessRunner& processes) {
+    const QStringList names = currentDesktop.toLower().split(u':', Qt::SkipEmptyParts);
+    const auto is = [&names](const char* name) { return names.contains(QLatin1String(name)); };
+    if (is("cinnamon") || is("x-cinnamon")) return gsettingsFor(processes, GSettingsPictures::cinnamon());
+    if (is("mate")) return gsettingsFor(processes, GSettingsPictures::mate());
+    if (is("gnome") || is("unity") || is("budgie"))
+        return gsettingsFor(processes, GSettingsPictures::gnome());
+    if (is("xfce")) return std::make_unique<XfcePictures>(processes);
+    return std::make_unique<X11RootPictures>();
+}
+
+std::vector<PictureDisplay> currentDisplays() {
+    std::vector<PictureDisplay> displays;
+    for (const QScreen* screen : QGuiApplication::screens())
+        displays.push_back({screen->name(), screen->geometry(), screen->devicePixelRatio()});
+    return displays;
+}
+
+AppWallpaper::AppWallpaper()
+    : desktop(desktopPicturesFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), processes))
+    , veils([] {
+        xcb_connection_t* c = xcb::connection();
+        return c && xcb::compositorRunning(c, xcb::screenNumber());
+    })
+    , themes(ResourceBundle::builtIn())
+    , liveWallpaper(LiveWallpaperParts{Settings::shared(),
+                                       themes,
+                                       *desktop,
+                                       ResourceBundle::builtIn(),
+                                       &currentDisplays,
+                                       &veils,
+                                       {},
+                                       PictureNames::folder(),
+                                       PictureStamps::standardPath()})
+    , agent(WallpaperAgent::Parts{
+          Settings::shared(), liveWallpaper, themes, processes, QCoreApplication::applicationFilePath(),
+          WallpaperAgent::currentEnvironment(), &userManagerRunning, &applicationRunning}) {
+    themes.onThemeLanded = [this] { liveWallpaper.applySystemWallpaper(); };
+}
+
+} // namespace flurrin
+
+namespace flurrin {
+
+int runWallpaperTick(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" &&
+        (qEnvironmentVariableIsEmpty("DISPLAY") || x11DisplayUnreachable(nullptr)))
+        return 0;
+    // A GUI application without an event loop of its own: the veils are its only windows.
+    const QGuiApplication app(argc, argv);
+    AppWallpaper wallpaper;
+    Settings::shared().connectPictureCatalog(&wallpaper.liveWallpaper);
+    return wallpaper.agent.tick();
+}
+
+} // namespace flurrin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/DesktopPictures.h"
+#include "platform/ProcessRunner.h"
+#include "wallpaper/LiveWallpaper.h"
+#include "wallpaper/Themes.h"
+#include "wallpaper/VeilWindow.h"
+#include "wallpaper/WallpaperAgent.h"
+
+#include <memory>
+
+namespace flurrin {
+
+// The live wallpaper as the application and the tick process run it: the theme store, the desktop's
+// picture backend, veil windows and the pictures by phase of the day.
+struct AppWallpaper {
+    AppWallpaper();
+
+    QtProcessRunner processes;
+    std::unique_ptr<DesktopPictures> desktop;
+    WindowVeils veils;
+    Themes themes;
+    LiveWallpaper liveWallpaper;
+    WallpaperAgent agent;
+};
+
+// The --wallpaper-tick process: refreshes the desktop picture once and returns the exit status. Without
+// a display there is nothing to refresh: it ends quietly with status 0.
+int runWallpaperTick(int& argc, char** argv);
+
+// The desktop's picture backend, chosen by XDG_CURRENT_DESKTOP: GNOME, Cinnamon and MATE through
+// gsettings, Xfce through xfconf, and the X11 root window for every other desktop.
+std::unique_ptr<DesktopPictures> desktopPicturesFor(const QString& currentDesktop, ProcessRunner& processes);
+
+// The displays Qt knows, named as the windowing system names them.
+std::vector<PictureDisplay> currentDisplays();
+
+} // namespace flurrin
