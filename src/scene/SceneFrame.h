@@ -40,6 +40,7 @@ struct SceneFrame {
     double now = 0;       // media clock, seconds
     double dt = 1.0 / 60; // this frame's step, clamped to 0.001 ... 0.05 s
     double t = 0;         // scene clock: the sum of the frame steps so far
+    double wall = 0;      // wall clock, seconds since 1970 (the festive calendar)
 
     // ---- the scene ----
     QSizeF size;           // points; the scene's origin is its display's bottom-left corner

@@ -192,6 +192,7 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.now = now;
     f.dt = dt;
     f.t = in.t;
+    f.wall = clock_.wall();
     f.size = size();
     f.screenFrame = screenFrame_;
     f.menuBottom = menuBottom_;

@@ -4,7 +4,9 @@
 #include "scene/SnowScene.h"
 #include "scene/SpaceWatch.h"
 #include "scene/balls/Balls.h"
+#include "scene/birds/Birds.h"
 #include "scene/drifts/Drifts.h"
+#include "scene/festive/Festive.h"
 #include "scene/flakes/Flakes.h"
 #include "scene/pointer/Pointer.h"
 #include "scene/santa/SantaFeature.h"
@@ -30,6 +32,8 @@ struct SnowScene::Internals {
     Drifts drifts;
     SantaFeature santa;
     Pointer pointer;
+    Birds birds;
+    Festive festive;
     // The features in the frame loop's order, and in the order their segments appear in the
     // diagnostic lines.
     std::vector<SceneFeature*> frameOrder;

@@ -13,11 +13,15 @@ SnowScene::Internals::Internals(const SceneContext& context, std::function<Clien
     // Presents land on the drifts and throw up puffs of snow.
     , santa(context, drifts, flakes, santaFlights)
     , pointer(context, drifts, flakes, balls)
+    // Birds perch on the drifts and throw up puffs of snow when they leave.
+    , birds(context, drifts, flakes)
+    , festive(context)
     // Follow and step in this order: only the drifts follow the desktop (snow thrown off moves in this
-    // very frame); the flakes move and land, the balls hide or show, Santa flies and presents fall, the
-    // drifts settle. The pointer follows last (sweeping, the shovel and the key grab act on the synced
-    // drifts) and steps last (whether the overlay takes the pointer, once the balls have moved).
-    , frameOrder{&flakes, &balls, &santa, &drifts, &pointer}
+    // very frame); the flakes move and land, the balls hide or show, Santa flies and presents fall,
+    // the birds and the festive side come and go, the drifts settle. The pointer follows last
+    // (sweeping, the shovel and the key grab act on the synced drifts) and steps last (whether the
+    // overlay takes the pointer, once the balls have moved).
+    , frameOrder{&flakes, &balls, &santa, &birds, &festive, &drifts, &pointer}
     // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]" and "... flakes n balls
     // n busy ... dock ... roofs n".
     , debugOrder{&flakes, &santa, &balls, &drifts} {}

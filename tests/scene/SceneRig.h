@@ -14,6 +14,7 @@
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
 
+#include <QDateTime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,7 +79,9 @@ public:
     }
 
     ScratchHome home;
-    ManualClock clock;
+    // Noon on an ordinary day, local time: no evening or New Year fireworks start on their own.
+    ManualClock clock{1000,
+                      static_cast<double>(QDateTime(QDate(2025, 12, 6), QTime(12, 0)).toSecsSinceEpoch())};
     Defaults defaults{home.configHome() + QStringLiteral("/ua.brisvane.velta/defaults.json")};
     Settings settings{defaults};
     FakeLiveWeather live;

@@ -24,6 +24,8 @@ struct SnowSceneAccess {
     Balls& balls() { return in().balls; }
     Pointer& pointer() { return in().pointer; }
     SantaFeature& santa() { return in().santa; }
+    Birds& birds() { return in().birds; }
+    Festive& festive() { return in().festive; }
 
     // A frame record at media time `now` (the scene's clock) with step `dt`, as the host gathers it.
     SceneFrame frameAt(double now, double dt = 1.0 / 60) const { return s.frameAt({}, now, dt); }

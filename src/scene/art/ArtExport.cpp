@@ -2,6 +2,7 @@
 
 #include "scene/art/MittenCursor.h"
 #include "scene/art/Tex.h"
+#include "scene/birds/BirdArt.h"
 #include "scene/santa/SantaArt.h"
 
 #include <QDir>
@@ -22,6 +23,10 @@ bool exportArt(const QString& folder) {
     for (std::size_t i = 0; i < SantaArt::gifts().size(); ++i)
         pictures.emplace_back(QStringLiteral("gift-%1").arg(i), SantaArt::gifts()[i]->image());
     pictures.insert(pictures.end(), {
+                                        {QStringLiteral("bird-sit"), BirdArt::sit()->image()},
+                                        {QStringLiteral("bird-peck"), BirdArt::peck()->image()},
+                                        {QStringLiteral("bird-fly-0"), BirdArt::fly()[0]->image()},
+                                        {QStringLiteral("bird-fly-1"), BirdArt::fly()[1]->image()},
                                         {QStringLiteral("star"), Tex::star()->image()},
                                         {QStringLiteral("lump"), Tex::lump()->image()},
                                         {QStringLiteral("snowball"), Tex::ball()->image()},

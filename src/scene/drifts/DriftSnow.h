@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/drifts/DriftList.h"
 #include "scene/drifts/Surface.h"
 
 #include <QRectF>
@@ -9,13 +10,11 @@
 
 namespace flurrin {
 
-// What the drifts offer to the features that touch the settled snow itself (balls that rest on it,
-// roll it up and splat into it; the pointer that sweeps, scoops and gathers it): the drifts, and what
-// stands in front of them. Implemented by Drifts. A surface without columns is no surface to them.
-class DriftSnow {
+// Beyond the list of drifts, what the drifts offer to the features that touch the settled snow itself (balls
+// that rest on it, roll it up and splat into it; the pointer that sweeps, scoops and gathers it): the drifts,
+// and what stands in front of them. Implemented by Drifts. A surface without columns is no surface to them.
+class DriftSnow : public DriftList {
 public:
-    // Every drift of the scene, in a fixed order (by key).
-    virtual const std::vector<SurfacePtr>& list() const = 0;
     // The drift under `key` ("w<number>", "dock", "ground"), or null.
     virtual SurfacePtr find(const QString& key) const = 0;
     // The windows in scene coordinates as the last sync kept them, front to back.
