@@ -1,6 +1,7 @@
 #include "services/Support.h"
 
 #include "foundation/Log.h"
+#include "platform/freedesktop/DesktopOpen.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -91,8 +92,7 @@ void Support::contact(bool) {
 }
 
 void Support::open(const QString& address) {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!opener.isEmpty() && QProcess::startDetached(opener, {address})) {
+    if (openWithDesktop(address)) {
         dlog([] { return QStringLiteral("contact: mail app opened (general)"); });
         return;
     }
