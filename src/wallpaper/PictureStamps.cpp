@@ -1,5 +1,6 @@
 #include "wallpaper/PictureStamps.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/XdgPaths.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,10 +72,7 @@ void PictureStamps::save() {
     for (auto it = table_->cbegin(); it != table_->cend(); ++it)
         object.insert(it.key(), it.value());
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    file.commit();
+    writeFileAtomically(path_, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 void PictureStamps::loadLocked() {

@@ -1,5 +1,6 @@
 #include "wallpaper/WallpaperAgent.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "foundation/XdgPaths.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 
@@ -23,12 +23,6 @@ const QString systemctlProgram = QStringLiteral("systemctl");
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAtomically(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // Runs the event loop for `ms`, so queued completions and timers are served.
@@ -140,9 +134,9 @@ void WallpaperAgent::sync() {
 
 void WallpaperAgent::install(const QString& service) {
     QDir().mkpath(WallpaperUnits::folder());
-    if (!writeAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::service, service) ||
-        !writeAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::timer,
-                         WallpaperUnits::timerText()))
+    if (!writeFileAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::service, service.toUtf8()) ||
+        !writeFileAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::timer,
+                             WallpaperUnits::timerText().toUtf8()))
         return;
     busy_ = true;
     systemctl({QStringLiteral("daemon-reload")}, [this] {
