@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -55,6 +56,14 @@ bool PictureStamps::apply(const QString& path, const QString& name) {
     const timespec times[2] = {{static_cast<time_t>(whole), static_cast<long>(fraction * 1e9)},
                                {static_cast<time_t>(whole), static_cast<long>(fraction * 1e9)}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+bool PictureStamps::moveIntoPlace(const QString& working, const QString& target) {
+    apply(working, QFileInfo(target).fileName());
+    if (std::rename(QFile::encodeName(working).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile::remove(working);
+    return false;
 }
 
 void PictureStamps::recordDeleted(const QString& name, double unixSeconds) {
