@@ -1,8 +1,8 @@
 #include "services/LoginItem.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/ConfigQuoting.h"
 #include "foundation/XdgPaths.h"
-#include "services/ConfigQuoting.h"
 
 #include <QCoreApplication>
 #include <QDir>

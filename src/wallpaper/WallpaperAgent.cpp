@@ -1,6 +1,7 @@
 #include "wallpaper/WallpaperAgent.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/ConfigQuoting.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "foundation/XdgPaths.h"
@@ -40,23 +41,8 @@ QString folder() {
     return XdgPaths::configHome() + QStringLiteral("/systemd/user");
 }
 
-std::optional<QString> quoted(const QString& value, bool expandsVariables) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
-        if (c == u'\\' || c == u'"')
-            out += u'\\';
-        else if (c == u'%')
-            out += u'%';
-        else if (c == u'$' && expandsVariables)
-            out += u'$';
-        out += c;
-    }
-    return out + u'"';
-}
-
 std::optional<QString> serviceText(const QString& executable, const QStringList& environment) {
-    const auto program = quoted(executable, true);
+    const auto program = unitFileWord(executable, true);
     if (!program) return std::nullopt;
     QString text = QStringLiteral("[Unit]\n"
                                   "Description=Flurrin: the desktop picture by the time of day\n"
@@ -66,7 +52,7 @@ std::optional<QString> serviceText(const QString& executable, const QStringList&
                                   "ExecStart=") +
                    *program + QStringLiteral(" --wallpaper-tick\n");
     for (const QString& entry : environment) {
-        const auto value = quoted(entry, false);
+        const auto value = unitFileWord(entry, false);
         if (!value) return std::nullopt;
         text += QStringLiteral("Environment=") + *value + u'\n';
     }

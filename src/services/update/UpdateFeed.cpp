@@ -1,7 +1,7 @@
 #include "services/update/UpdateFeed.h"
 
+#include "foundation/ConfigQuoting.h"
 #include "foundation/WebAddress.h"
-#include "services/ConfigQuoting.h"
 #include "services/update/SigningKey.h"
 #include "services/update/UpdateVersion.h"
 
