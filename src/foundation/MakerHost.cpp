@@ -1,6 +1,7 @@
 #include "foundation/MakerHost.h"
 
 #include "foundation/Log.h"
+#include "foundation/WebAddress.h"
 
 #include <QUrl>
 
@@ -10,8 +11,7 @@ QString makerHostRoot(QString given) {
     while (given.endsWith(u'/'))
         given.chop(1);
     const QUrl url(given, QUrl::StrictMode);
-    const bool web = url.scheme() == u"https" || url.scheme() == u"http";
-    if (!url.isValid() || !web || url.host().isEmpty() || url.hasQuery() || url.hasFragment()) return {};
+    if (!isWebAddress(url) || url.hasQuery() || url.hasFragment()) return {};
     return given;
 }
 

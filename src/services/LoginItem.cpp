@@ -1,13 +1,13 @@
 #include "services/LoginItem.h"
 
+#include "foundation/AtomicFile.h"
+#include "foundation/ConfigQuoting.h"
 #include "foundation/XdgPaths.h"
-#include "services/ConfigQuoting.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace flurrin {
 namespace {
@@ -70,9 +70,8 @@ std::optional<QString> LoginItem::setEnabled(bool on) {
     if (!text) return QStringLiteral("%1: the path cannot be written into an autostart entry").arg(program_);
     const QString folder = QFileInfo(entryPath_).absolutePath();
     if (!QDir().mkpath(folder)) return QStringLiteral("%1: cannot create the folder").arg(folder);
-    QSaveFile file(entryPath_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*text) != text->size() || !file.commit())
-        return QStringLiteral("%1: %2").arg(entryPath_, file.errorString());
+    if (QString problem; !writeFileAtomically(entryPath_, *text, &problem))
+        return QStringLiteral("%1: %2").arg(entryPath_, problem);
     return std::nullopt;
 }
 

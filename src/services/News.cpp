@@ -1,6 +1,7 @@
 #include "services/News.h"
 
 #include "foundation/Settings.h"
+#include "foundation/WebAddress.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -28,9 +29,7 @@ std::optional<QString> pickText(const QJsonValue& value, Lang lang) {
 std::optional<QUrl> webAddress(const QJsonValue& value) {
     if (!value.isString()) return std::nullopt;
     const QUrl url(value.toString(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
-        return std::nullopt;
+    if (!isWebAddress(url)) return std::nullopt;
     return url;
 }
 

@@ -1,5 +1,6 @@
 #include "services/SaverInstall.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "foundation/XdgPaths.h"
 #include "services/XScreenSaverFile.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -216,11 +216,9 @@ bool SaverInstall::select() {
         if (backup.open(QIODevice::WriteOnly)) backup.write(before);
     }
 
-    QSaveFile out(config_.store);
-    if (!out.open(QIODevice::WriteOnly) || out.write(prefs.text()) < 0 || !out.commit()) {
+    if (QString problem; !writeFileAtomically(config_.store, prefs.text(), &problem)) {
         dlog([&] {
-            return QStringLiteral("saver: cannot write ") + config_.store + QStringLiteral(": ") +
-                   out.errorString();
+            return QStringLiteral("saver: cannot write ") + config_.store + QStringLiteral(": ") + problem;
         });
         return false;
     }

@@ -1,21 +1,18 @@
 #include "services/Support.h"
 
 #include "foundation/Log.h"
+#include "platform/freedesktop/DesktopOpen.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QProcess>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUrl>
 
 namespace flurrin {
 namespace {
-
-// How long xdg-mime may take to name the mail program before the address is copied instead.
-constexpr int queryTimeoutMs = 5000;
 
 QByteArray encoded(QString text) {
     text.replace(u'\n', QStringLiteral("\r\n"));
@@ -69,30 +66,21 @@ void Support::contact(bool) {
         copyAddress();
         return;
     }
-    auto* process = new QProcess(this);
-    const auto finish = [this, process, address] {
-        if (process->property("handled").toBool()) return;
-        process->setProperty("handled", true);
-        const bool named = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
-                           !process->readAllStandardOutput().trimmed().isEmpty();
-        process->deleteLater();
-        if (named)
-            open(address);
-        else
-            copyAddress();
-    };
-    connect(process, &QProcess::finished, this, finish);
-    connect(process, &QProcess::errorOccurred, this, [finish](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) finish();
-    });
-    QTimer::singleShot(queryTimeoutMs, process, [process] { process->kill(); });
-    process->start(query, {QStringLiteral("query"), QStringLiteral("default"),
-                           QStringLiteral("x-scheme-handler/mailto")});
+    // The answer is dropped when this object is gone by then.
+    mailQuery_.run(
+        query,
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")},
+        [self = QPointer<Support>(this), address](int status, const QByteArray& output) {
+            if (!self) return;
+            if (status == 0 && !output.trimmed().isEmpty())
+                self->open(address);
+            else
+                self->copyAddress();
+        });
 }
 
 void Support::open(const QString& address) {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!opener.isEmpty() && QProcess::startDetached(opener, {address})) {
+    if (openWithDesktop(address)) {
         dlog([] { return QStringLiteral("contact: mail app opened (general)"); });
         return;
     }

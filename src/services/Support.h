@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Lang.h"
+#include "platform/ProcessRunner.h"
 #include "services/SupportService.h"
 
 #include <QObject>
@@ -47,6 +48,9 @@ private:
     void open(const QString& address);
 
     SupportDesk desk_;
+    // Asks xdg-mime for the mail program; one that takes longer than this is not waited for, and
+    // the address is copied instead.
+    QtProcessRunner mailQuery_{5000};
 };
 
 } // namespace flurrin

@@ -1,6 +1,6 @@
 #include "services/XScreenSaverFile.h"
 
-#include "services/ConfigQuoting.h"
+#include "foundation/ConfigQuoting.h"
 
 #include <QList>
 #include <algorithm>

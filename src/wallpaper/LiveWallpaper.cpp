@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
-#include <cstdio>
 
 namespace flurrin {
 
@@ -159,11 +158,7 @@ std::optional<QString> LiveWallpaper::copyInto(const QString& source, const QStr
     const QString working = parts_.folder + u'/' + PictureNames::workingName(name);
     QFile::remove(working);
     if (!QFile::copy(source, working)) return std::nullopt;
-    stamps_.apply(working, name);
-    if (std::rename(QFile::encodeName(working).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(working);
-        return std::nullopt;
-    }
+    if (!stamps_.moveIntoPlace(working, target)) return std::nullopt;
     return target;
 }
 

@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <cmath>
-#include <cstdio>
 
 namespace flurrin {
 
@@ -50,9 +49,7 @@ bool renderBlend(const QString& fromPath, const QString& toPath, const QString& 
         QFile::remove(working);
         return false;
     }
-    stamps.apply(working, info.fileName());
-    // rename(2) replaces the target in one step; a reader sees the old file or the whole new one.
-    return std::rename(QFile::encodeName(working).constData(), QFile::encodeName(target).constData()) == 0;
+    return stamps.moveIntoPlace(working, target);
 }
 
 } // namespace flurrin

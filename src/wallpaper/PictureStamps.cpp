@@ -1,5 +1,6 @@
 #include "wallpaper/PictureStamps.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/XdgPaths.h"
 
 #include <QDir>
@@ -7,8 +8,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -57,6 +58,14 @@ bool PictureStamps::apply(const QString& path, const QString& name) {
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+bool PictureStamps::moveIntoPlace(const QString& working, const QString& target) {
+    apply(working, QFileInfo(target).fileName());
+    if (std::rename(QFile::encodeName(working).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile::remove(working);
+    return false;
+}
+
 void PictureStamps::recordDeleted(const QString& name, double unixSeconds) {
     const std::lock_guard lock(mutex_);
     loadLocked();
@@ -72,10 +81,7 @@ void PictureStamps::save() {
     for (auto it = table_->cbegin(); it != table_->cend(); ++it)
         object.insert(it.key(), it.value());
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    file.commit();
+    writeFileAtomically(path_, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 void PictureStamps::loadLocked() {

@@ -25,6 +25,10 @@ public:
     // Sets the modification date of `path` to stamp(name), `name` defaulting to the file's own name.
     // False when the date could not be set.
     bool apply(const QString& path, const QString& name = {});
+    // Puts the finished working file `working` in place as `target` in one step, dated as the target's
+    // name requires; a reader sees the old file or the whole new one. The working file is removed
+    // when it cannot be put in place.
+    bool moveIntoPlace(const QString& working, const QString& target);
     // Records the date (Unix seconds) that a file of this name carried when it was deleted, unless it is
     // the name's fixed stamp.
     void recordDeleted(const QString& name, double unixSeconds);

@@ -1,5 +1,6 @@
 #include "wallpaper/Themes.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "wallpaper/ResourceBundle.h"
@@ -8,7 +9,6 @@
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 
@@ -25,10 +25,10 @@ int statusOf(QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
+// Keeps a downloaded file in the store, creating its folder.
+void keep(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    writeFileAtomically(path, bytes);
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void Themes::refreshCatalog(bool force) {
         auto catalog = ThemeFiles::parse(body);
         if (!catalog) return;
         // Kept byte for byte as the server sent it.
-        writeAtomically(ThemeFiles::dir() + QStringLiteral("/themes.json"), body);
+        keep(ThemeFiles::dir() + QStringLiteral("/themes.json"), body);
         list_ = std::move(catalog->themes);
         base_ = std::move(catalog->base);
         changed();
@@ -121,8 +121,7 @@ void Themes::fetchMissingThumbs() {
                 const QByteArray body = reply->readAll();
                 if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200 || hex(body) != sha)
                     return;
-                writeAtomically(ThemeFiles::dir() + QStringLiteral("/thumbs/") + id + QStringLiteral(".jpg"),
-                                body);
+                keep(ThemeFiles::dir() + QStringLiteral("/thumbs/") + id + QStringLiteral(".jpg"), body);
                 ++changes_;
                 changed();
             });

@@ -1,5 +1,7 @@
 #include "wallpaper/WallpaperAgent.h"
 
+#include "foundation/AtomicFile.h"
+#include "foundation/ConfigQuoting.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "foundation/XdgPaths.h"
@@ -11,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 
@@ -23,12 +24,6 @@ const QString systemctlProgram = QStringLiteral("systemctl");
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAtomically(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // Runs the event loop for `ms`, so queued completions and timers are served.
@@ -46,23 +41,8 @@ QString folder() {
     return XdgPaths::configHome() + QStringLiteral("/systemd/user");
 }
 
-std::optional<QString> quoted(const QString& value, bool expandsVariables) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
-        if (c == u'\\' || c == u'"')
-            out += u'\\';
-        else if (c == u'%')
-            out += u'%';
-        else if (c == u'$' && expandsVariables)
-            out += u'$';
-        out += c;
-    }
-    return out + u'"';
-}
-
 std::optional<QString> serviceText(const QString& executable, const QStringList& environment) {
-    const auto program = quoted(executable, true);
+    const auto program = unitFileWord(executable, true);
     if (!program) return std::nullopt;
     QString text = QStringLiteral("[Unit]\n"
                                   "Description=Flurrin: the desktop picture by the time of day\n"
@@ -72,7 +52,7 @@ std::optional<QString> serviceText(const QString& executable, const QStringList&
                                   "ExecStart=") +
                    *program + QStringLiteral(" --wallpaper-tick\n");
     for (const QString& entry : environment) {
-        const auto value = quoted(entry, false);
+        const auto value = unitFileWord(entry, false);
         if (!value) return std::nullopt;
         text += QStringLiteral("Environment=") + *value + u'\n';
     }
@@ -140,9 +120,9 @@ void WallpaperAgent::sync() {
 
 void WallpaperAgent::install(const QString& service) {
     QDir().mkpath(WallpaperUnits::folder());
-    if (!writeAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::service, service) ||
-        !writeAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::timer,
-                         WallpaperUnits::timerText()))
+    if (!writeFileAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::service, service.toUtf8()) ||
+        !writeFileAtomically(WallpaperUnits::folder() + u'/' + WallpaperUnits::timer,
+                             WallpaperUnits::timerText().toUtf8()))
         return;
     busy_ = true;
     systemctl({QStringLiteral("daemon-reload")}, [this] {

@@ -21,9 +21,6 @@ inline const QString service = QStringLiteral("ua.brisvane.velta.wallpaper.servi
 inline const QString timer = QStringLiteral("ua.brisvane.velta.wallpaper.timer");
 // $XDG_CONFIG_HOME/systemd/user
 QString folder();
-// A value as one quoted word of a unit file: backslashes and quotes escaped, '%' doubled (and '$'
-// doubled where the line expands variables); none for text with control characters.
-std::optional<QString> quoted(const QString& value, bool expandsVariables);
 // The service running `executable` with "--wallpaper-tick", the folders and display named explicitly;
 // none when a value cannot be written into a unit.
 std::optional<QString> serviceText(const QString& executable, const QStringList& environment);

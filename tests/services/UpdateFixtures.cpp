@@ -1,6 +1,6 @@
 #include "services/UpdateFixtures.h"
 
-#include "services/ConfigQuoting.h"
+#include "foundation/ConfigQuoting.h"
 #include "services/update/UpdateFeed.h"
 #include "support/ScratchHome.h"
 

@@ -85,6 +85,25 @@ TEST(PictureStamps, ARecordedDateComesBackToALaterFileOfTheSameName) {
     EXPECT_FALSE(readFile(table).contains("same.jpg"));
 }
 
+TEST(PictureStamps, AWorkingFileMovesIntoPlaceDatedOrIsRemoved) {
+    QTemporaryDir dir;
+    PictureStamps stamps(dir.path() + QStringLiteral("/stamps.json"));
+    const QString target = dir.path() + QStringLiteral("/lake-day-ab.jpg");
+    const QString working = dir.path() + u'/' + PictureNames::workingName(QStringLiteral("lake-day-ab.jpg"));
+    ASSERT_TRUE(writeFile(working, "jpeg"));
+    ASSERT_TRUE(stamps.moveIntoPlace(working, target));
+    EXPECT_EQ(readFile(target), "jpeg");
+    EXPECT_DOUBLE_EQ(mtimeOf(target), stamps.stamp(QStringLiteral("lake-day-ab.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(working));
+
+    // A folder in the target's place cannot be replaced by a file.
+    const QString blocked = dir.path() + QStringLiteral("/blocked.jpg");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+    ASSERT_TRUE(writeFile(working, "jpeg"));
+    EXPECT_FALSE(stamps.moveIntoPlace(working, blocked));
+    EXPECT_FALSE(QFileInfo::exists(working));
+}
+
 QImage solid(QColor colour, QSize size = {64, 36}) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);

@@ -122,22 +122,6 @@ TEST_F(AgentRig, NoExecutableOrNoUserManagerMeansNoAgent) {
     EXPECT_FALSE(QFileInfo::exists(unit(WallpaperUnits::service)));
 }
 
-TEST(WallpaperUnits, ValuesAreQuotedAndEscaped) {
-    const struct {
-        const char* value;
-        bool expands;
-        std::optional<QString> expected;
-    } rows[] = {
-        {"/opt/my app/flurrin", true, QStringLiteral("\"/opt/my app/flurrin\"")},
-        {"/a\"b\\c%d$e", true, QStringLiteral("\"/a\\\"b\\\\c%%d$$e\"")},
-        {"DISPLAY=:0$1", false, QStringLiteral("\"DISPLAY=:0$1\"")},
-        {"/bad\nExecStartPre=/bin/rm", true, std::nullopt},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(WallpaperUnits::quoted(QString::fromUtf8(row.value), row.expands), row.expected)
-            << row.value;
-}
-
 TEST(WallpaperUnits, TheGeneratedUnitsPassSystemdsCheck) {
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed: the units are not verified";

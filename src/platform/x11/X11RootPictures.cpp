@@ -199,10 +199,6 @@ DesktopPictureState readState(const QString& displayName, const std::vector<Pict
 X11RootPictures::X11RootPictures(QString display)
     : display_(std::move(display)) {}
 
-X11RootPictures::~X11RootPictures() {
-    queue_.waitForDone();
-}
-
 void X11RootPictures::read(const std::vector<PictureDisplay>& displays,
                            std::function<void(DesktopPictureState)> done) {
     queue_.async([this, displays, done = std::move(done)]() mutable {

@@ -20,7 +20,6 @@ class X11RootPictures final : public DesktopPictures {
 public:
     // `display` as in DISPLAY; empty for the environment's.
     explicit X11RootPictures(QString display = {});
-    ~X11RootPictures() override;
 
     void read(const std::vector<PictureDisplay>& displays,
               std::function<void(DesktopPictureState)> done) override;
@@ -30,6 +29,7 @@ public:
 private:
     QString display_;
     QObject context_; // queued answers die with the backend
+    // Last, so it is destroyed first: its destructor waits for the queued reads and writes.
     SerialQueue queue_{QStringLiteral("flurrin.wallpaper.root")};
 };
 

@@ -1,6 +1,6 @@
 #include "services/update/SwapScript.h"
 
-#include "services/ConfigQuoting.h"
+#include "foundation/ConfigQuoting.h"
 
 #include <QStringList>
 

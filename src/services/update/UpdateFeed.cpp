@@ -1,6 +1,7 @@
 #include "services/update/UpdateFeed.h"
 
-#include "services/ConfigQuoting.h"
+#include "foundation/ConfigQuoting.h"
+#include "foundation/WebAddress.h"
 #include "services/update/SigningKey.h"
 #include "services/update/UpdateVersion.h"
 
@@ -46,8 +47,7 @@ std::optional<UpdateFeed> UpdateFeed::read(const QByteArray& body, const Signing
         return std::nullopt;
     }
     const QUrl url(urlText, QUrl::StrictMode);
-    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
-    if (hasControlCharacter(urlText) || !url.isValid() || !web || url.host().isEmpty()) {
+    if (hasControlCharacter(urlText) || !isWebAddress(url)) {
         problem = QStringLiteral("the feed's url is not a web address");
         return std::nullopt;
     }

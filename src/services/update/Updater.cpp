@@ -73,7 +73,6 @@ Updater::Updater(UpdaterConfig config)
         // An offer stays on show until the user acts on it.
         if (state_ != UpdaterState::available) check(false);
     });
-    worker_.setMaxThreadCount(1);
 }
 
 Updater::~Updater() {
@@ -273,10 +272,10 @@ void Updater::downloadFinished() {
 
 void Updater::unpack() {
     const QString work = workFolder_;
-    worker_.start([this, work] {
+    worker_.async([this, work] {
         QString problem;
         const bool unpacked = unpackUpdateArchive(QDir(work).filePath(archiveName), work, freshName, problem);
-        // Queued to this object: the worker pool dies first, waiting for this task, so the object
+        // Queued to this object: the worker queue dies first, waiting for this task, so the object
         // still exists here; a call still queued when it goes is dropped with it.
         QMetaObject::invokeMethod(
             this,

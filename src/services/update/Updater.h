@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/SerialQueue.h"
 #include "services/UpdaterService.h"
 #include "services/update/SigningKey.h"
 #include "services/update/UpdateFeed.h"
@@ -7,7 +8,6 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -86,7 +86,7 @@ private:
     QString workFolder_; // the private folder of the running in-place attempt
 
     // Last, so it is destroyed first: its destructor waits for the unpacking to end.
-    QThreadPool worker_;
+    SerialQueue worker_{QStringLiteral("flurrin.update.unpack")};
 };
 
 } // namespace flurrin

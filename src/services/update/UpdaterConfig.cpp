@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -31,10 +30,6 @@ QString UpdaterConfig::defaultDownloadsFolder() {
 
 bool UpdaterConfig::isWritableFolder(const QString& path) {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-bool UpdaterConfig::openWithDesktop(const QString& package) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {package});
 }
 
 void UpdaterConfig::quitApplication() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/MakerHost.h"
+#include "platform/freedesktop/DesktopOpen.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +41,7 @@ struct UpdaterConfig {
     // Whether this process may create and rename entries in `path`.
     std::function<bool(const QString& path)> writable = &isWritableFolder;
     // Hands a verified installer package to the desktop's installer; false when that cannot start.
-    std::function<bool(const QString& package)> openPackage = &openWithDesktop;
+    std::function<bool(const QString& package)> openPackage = &flurrin::openWithDesktop;
     // Ends the application after a hand-over to the swap script.
     std::function<void()> quit = &quitApplication;
     // The update's lines of the system log.
@@ -51,7 +52,6 @@ struct UpdaterConfig {
     static QByteArray builtInPublicKey();
     static QString defaultDownloadsFolder();
     static bool isWritableFolder(const QString& path);
-    static bool openWithDesktop(const QString& package);
     static void quitApplication();
     static void logToSystem(const QString& line);
 };

@@ -1,5 +1,6 @@
 #include "wallpaper/village/PaintedThemes.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Random.h"
 #include "wallpaper/ThemeFiles.h"
 #include "wallpaper/village/VillageArt.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace flurrin::PaintedThemes {
@@ -44,9 +44,7 @@ std::optional<Written> writeJpeg(const QString& folder, const QString& path, con
     QImageWriter writer(&buffer, "jpg");
     writer.setQuality(jpegQuality);
     if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return std::nullopt;
-    QSaveFile file(folder + u'/' + path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return std::nullopt;
+    if (!writeFileAtomically(folder + u'/' + path, bytes)) return std::nullopt;
     return Written{QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
                    bytes.size()};
 }
@@ -171,10 +169,9 @@ Painted paintTheme(const QString& folder, QSize size, const Theme& theme) {
 }
 
 std::optional<QString> writeCatalogue(const QString& folder, const QJsonArray& entries) {
-    QSaveFile catalogue(QDir(folder).filePath(QStringLiteral("themes.json")));
+    const QString catalogue = QDir(folder).filePath(QStringLiteral("themes.json"));
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("themes"), entries}}).toJson();
-    if (!catalogue.open(QIODevice::WriteOnly) || catalogue.write(json) != json.size() || !catalogue.commit())
-        return QStringLiteral("cannot write ") + catalogue.fileName();
+    if (!writeFileAtomically(catalogue, json)) return QStringLiteral("cannot write ") + catalogue;
     return std::nullopt;
 }
 

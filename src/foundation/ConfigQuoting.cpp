@@ -1,4 +1,4 @@
-#include "services/ConfigQuoting.h"
+#include "foundation/ConfigQuoting.h"
 
 namespace flurrin {
 
@@ -67,6 +67,21 @@ std::optional<QString> desktopExecValue(const QString& path) {
     argument.replace(u'\\', QStringLiteral("\\\\"));
     argument.replace(u'%', QStringLiteral("%%"));
     return argument;
+}
+
+std::optional<QString> unitFileWord(const QString& value, bool expandsVariables) {
+    if (hasControlCharacter(value)) return std::nullopt;
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        else if (c == u'%')
+            out += u'%';
+        else if (c == u'$' && expandsVariables)
+            out += u'$';
+        out += c;
+    }
+    return out + u'"';
 }
 
 } // namespace flurrin

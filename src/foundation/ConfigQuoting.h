@@ -25,4 +25,8 @@ std::optional<QString> firstShellWord(QStringView commandLine);
 // Entry rules ask.
 std::optional<QString> desktopExecValue(const QString& path);
 
+// `value` as one double-quoted word of a systemd unit file: backslashes and quotes escaped, "%" doubled
+// (and "$" doubled where the line expands variables).
+std::optional<QString> unitFileWord(const QString& value, bool expandsVariables);
+
 } // namespace flurrin

@@ -1,4 +1,4 @@
-#include "services/ConfigQuoting.h"
+#include "foundation/ConfigQuoting.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,23 @@ TEST(ConfigQuoting, ControlCharactersAreRefused) {
                                 QString(QStringLiteral("/a") + QChar(0x7f))}) {
         EXPECT_FALSE(shellQuoted(path));
         EXPECT_FALSE(desktopExecValue(path));
+        EXPECT_FALSE(unitFileWord(path, false));
     }
+}
+
+TEST(ConfigQuoting, UnitFileWordsAreQuotedAndEscaped) {
+    const struct {
+        const char* value;
+        bool expands;
+        std::optional<QString> expected;
+    } rows[] = {
+        {"/opt/my app/flurrin", true, QStringLiteral("\"/opt/my app/flurrin\"")},
+        {"/a\"b\\c%d$e", true, QStringLiteral("\"/a\\\"b\\\\c%%d$$e\"")},
+        {"DISPLAY=:0$1", false, QStringLiteral("\"DISPLAY=:0$1\"")},
+        {"/bad\nExecStartPre=/bin/rm", true, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(unitFileWord(QString::fromUtf8(row.value), row.expands), row.expected) << row.value;
 }
 
 } // namespace
