@@ -22,10 +22,10 @@ public:
     static constexpr int height = 900;
     static constexpr int sprites = 380;
 
-    explicit SteadySnow(int flakes = 320, QSize size = QSize(width, height))
-        : Scene(QSizeF(size))
-        , width_(size.width())
-        , height_(size.height()) {
+    explicit SteadySnow(int flakes = 320, QSize screen = QSize(width, height))
+        : Scene(QSizeF(screen))
+        , width_(screen.width())
+        , height_(screen.height()) {
         seedSharedRandom(2024);
         for (int i = 0; i < flakes; ++i) {
             const double size = rnd(7, 21);
