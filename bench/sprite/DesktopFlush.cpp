@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser args;
     args.addHelpOption();
-    const QCommandLineOption flushOption(QStringLiteral("flush"), QStringLiteral("exact, bands or whole"),
-                                         QStringLiteral("mode"), QStringLiteral("bands"));
+    const QCommandLineOption flushOption(
+        QStringLiteral("flush"), QStringLiteral("exact, bands, whole or adaptive (the window's default)"),
+        QStringLiteral("mode"), QStringLiteral("adaptive"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("how long to run"),
                                            QStringLiteral("seconds"), QStringLiteral("20"));
     const QCommandLineOption tileOption(QStringLiteral("tile"),
