@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
                                            QStringLiteral("seconds"), QStringLiteral("20"));
     const QCommandLineOption tileOption(QStringLiteral("tile"),
                                         QStringLiteral("renderer tile size in points"),
-                                        QStringLiteral("points"), QStringLiteral("16"));
+                                        QStringLiteral("points"), QString::number(Renderer().tileSize()));
     const QCommandLineOption flakesOption(QStringLiteral("flakes"), QStringLiteral("flakes in the scene"),
                                           QStringLiteral("count"), QStringLiteral("320"));
     const QCommandLineOption warmupOption(QStringLiteral("warmup"),
