@@ -9,8 +9,12 @@ namespace flurrin {
 
 namespace {
 
-// Position steps per device pixel.
-constexpr int phases = 4;
+// Position steps per device pixel of pictures larger than `wholePixelSide`; smaller ones (flakes) are
+// placed on whole device pixels: at their size a quarter-pixel step does not show, and one picture per
+// sprite instead of sixteen saves resampling, and a flake drifting less than a pixel a frame leaves it
+// unchanged.
+constexpr int finePhases = 4;
+constexpr double wholePixelSide = 32;
 // Pictures bigger than this many device pixels are cut to the clip (a sprite scaled far beyond the
 // screen must not allocate its whole picture).
 constexpr double largestWhole = 2048.0 * 2048.0;
@@ -77,8 +81,8 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
     // One step of a matrix entry moves the picture's far edge by a quarter pixel, so rounding moves
     // it by at most an eighth.
     const double unit = 4.0 * std::max({sourceSize.width(), sourceSize.height(), 1.0});
-    const double raw[6] = {toDevice.m11() * unit, toDevice.m12() * unit,  toDevice.m21() * unit,
-                           toDevice.m22() * unit, toDevice.dx() * phases, toDevice.dy() * phases};
+    const double raw[6] = {toDevice.m11() * unit, toDevice.m12() * unit,      toDevice.m21() * unit,
+                           toDevice.m22() * unit, toDevice.dx() * finePhases, toDevice.dy() * finePhases};
     for (const double v : raw)
         if (!std::isfinite(v) || std::abs(v) > limit) return {};
     Key key;
@@ -90,8 +94,9 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
     const QTransform linear(key.m11 / unit, key.m12 / unit, key.m21 / unit, key.m22 / unit, 0, 0);
     const QRectF extent = linear.mapRect(QRectF(QPointF(0, 0), sourceSize));
     if (extent.width() <= 0 || extent.height() <= 0) return {};
+    const int phases = extent.width() <= wholePixelSide && extent.height() <= wholePixelSide ? 1 : finePhases;
 
-    const std::int64_t qx = std::llround(raw[4]), qy = std::llround(raw[5]);
+    const std::int64_t qx = std::llround(toDevice.dx() * phases), qy = std::llround(toDevice.dy() * phases);
     const QPoint whole(static_cast<int>(floorDiv(qx, phases)), static_cast<int>(floorDiv(qy, phases)));
     const QPointF phase(static_cast<double>(qx - std::int64_t(whole.x()) * phases) / phases,
                         static_cast<double>(qy - std::int64_t(whole.y()) * phases) / phases);

@@ -18,7 +18,8 @@ namespace flurrin {
 // which gives the same pixels whatever part of it a repaint covers (QPainter's resampling does not:
 // its result depends on where a clipped span starts), and costs no resampling while the sprite only
 // moves. The transform is quantised below what the eye sees: the far edge of the picture moves at
-// most 1/8 pixel, the position keeps quarter pixels. Main thread only.
+// most 1/8 pixel, the position keeps quarter pixels (whole pixels for pictures up to 32 pixels
+// across). Main thread only.
 class SpriteCache {
 public:
     SpriteCache();
@@ -52,7 +53,7 @@ private:
     struct Key {
         std::uint64_t source = 0; // image cache key, or the colour with the top bit set
         std::int32_t m11 = 0, m12 = 0, m21 = 0, m22 = 0;
-        std::int32_t x = 0, y = 0; // quarter-pixel phase; whole position for pictures cut to the clip
+        std::int32_t x = 0, y = 0; // sub-pixel phase; whole position for pictures cut to the clip
         QRect clip;                // only for pictures cut to the clip
         bool operator==(const Key&) const = default;
     };

@@ -220,7 +220,7 @@ TEST(Renderer, MovesByWholePixelsReuseTheResampledPictureAndTinyMovesRepaintNoth
     EXPECT_EQ(r.stats().resampled, 0);
 
     // Below what the eye can see: a twentieth of a pixel, a thousandth of a radian.
-    s->setPosition(47.35, 44.2);
+    s->setPosition(47.25, 44.2);
     s->setZRotation(0.401);
     EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
 }
