@@ -6,7 +6,8 @@
 namespace flurrin {
 
 // Where the dock's shelf lies, for snow to settle on: the mapped DOCK-type window along a monitor's
-// bottom edge (with a bottom strut, or wider than tall), in global coordinates. Cached so that scenes can ask every frame. Main thread only.
+// bottom edge (with a bottom strut, or wider than tall), in global coordinates. Cached so that scenes can ask
+// every frame. Main thread only.
 class DockInfo {
 public:
     static constexpr double refreshPeriod = 1.5;

@@ -123,7 +123,8 @@ TEST(StringTable, LookupsPerLanguage) {
     const Case cases[] = {
         // One key from each group, in several languages.
         {u"Сніг іде ❄︎", Lang::de, u"Es schneit ❄︎"},
-        {u"Сніжинка ❄︎ у рядку меню вгорі — швидкі налаштування "
+        {u"Сніжинка ❄︎ у рядку меню вгорі — швидкі "
+         u"налаштування "
          u"й "
          u"пауза.",
          Lang::en, u"The snowflake ❄︎ in the menu bar at the top — quick settings and pause."},
