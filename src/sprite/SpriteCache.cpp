@@ -9,10 +9,11 @@ namespace flurrin {
 
 namespace {
 
-// Position steps per device pixel of pictures larger than `wholePixelSide`; smaller ones (flakes) are
-// placed on whole device pixels: at their size a quarter-pixel step does not show, and one picture per
-// sprite instead of sixteen saves resampling, and a flake drifting less than a pixel a frame leaves it
-// unchanged.
+// Position steps per device pixel of pictures larger than `wholePixelSide`, and steps of a matrix entry
+// per pixel that they move the picture's far edge. Smaller ones (flakes, crystals) are placed on whole
+// device pixels and turned or scaled in whole-pixel steps of the far edge: at their size a finer step
+// does not show, one picture per sprite instead of sixteen saves resampling, a flake drifting less
+// than a pixel a frame leaves it unchanged, and a spinning crystal is resampled a quarter as often.
 constexpr int finePhases = 4;
 constexpr double wholePixelSide = 32;
 // Pictures bigger than this many device pixels are cut to the clip (a sprite scaled far beyond the
@@ -78,13 +79,21 @@ std::size_t SpriteCache::KeyHash::operator()(const Key& k) const {
 template <typename Draw>
 SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, const QTransform& toDevice,
                                       const QRect& deviceClip, const Draw& draw) {
-    // One step of a matrix entry moves the picture's far edge by a quarter pixel, so rounding moves
-    // it by at most an eighth.
-    const double unit = 4.0 * std::max({sourceSize.width(), sourceSize.height(), 1.0});
-    const double raw[6] = {toDevice.m11() * unit, toDevice.m12() * unit,      toDevice.m21() * unit,
-                           toDevice.m22() * unit, toDevice.dx() * finePhases, toDevice.dy() * finePhases};
+    for (const double v :
+         {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(), toDevice.dy()})
+        if (!std::isfinite(v) || std::abs(v) > limit / finePhases) return {};
+    const QRectF rawExtent = QTransform(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), 0, 0)
+                                 .mapRect(QRectF(QPointF(0, 0), sourceSize));
+    const int phases =
+        rawExtent.width() <= wholePixelSide && rawExtent.height() <= wholePixelSide ? 1 : finePhases;
+    // One step of a matrix entry moves the picture's far edge by 1/phases pixel, so rounding moves it
+    // by at most half that. (A small picture's entries are those of a larger one scaled by a quarter,
+    // never equal: the larger would be small too.)
+    const double unit = phases * std::max({sourceSize.width(), sourceSize.height(), 1.0});
+    const double raw[4] = {toDevice.m11() * unit, toDevice.m12() * unit, toDevice.m21() * unit,
+                           toDevice.m22() * unit};
     for (const double v : raw)
-        if (!std::isfinite(v) || std::abs(v) > limit) return {};
+        if (std::abs(v) > limit) return {};
     Key key;
     key.source = source;
     key.m11 = static_cast<std::int32_t>(std::lround(raw[0]));
@@ -94,7 +103,6 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
     const QTransform linear(key.m11 / unit, key.m12 / unit, key.m21 / unit, key.m22 / unit, 0, 0);
     const QRectF extent = linear.mapRect(QRectF(QPointF(0, 0), sourceSize));
     if (extent.width() <= 0 || extent.height() <= 0) return {};
-    const int phases = extent.width() <= wholePixelSide && extent.height() <= wholePixelSide ? 1 : finePhases;
 
     const std::int64_t qx = std::llround(toDevice.dx() * phases), qy = std::llround(toDevice.dy() * phases);
     const QPoint whole(static_cast<int>(floorDiv(qx, phases)), static_cast<int>(floorDiv(qy, phases)));

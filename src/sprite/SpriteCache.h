@@ -18,8 +18,8 @@ namespace flurrin {
 // which gives the same pixels whatever part of it a repaint covers (QPainter's resampling does not:
 // its result depends on where a clipped span starts), and costs no resampling while the sprite only
 // moves. The transform is quantised below what the eye sees: the far edge of the picture moves at
-// most 1/8 pixel, the position keeps quarter pixels (whole pixels for pictures up to 32 pixels
-// across). Main thread only.
+// most 1/8 pixel and the position keeps quarter pixels; pictures up to 32 pixels across keep whole
+// pixels (far edge within half a pixel). Main thread only.
 class SpriteCache {
 public:
     SpriteCache();

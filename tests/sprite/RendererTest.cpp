@@ -225,6 +225,29 @@ TEST(Renderer, MovesByWholePixelsReuseTheResampledPictureAndTinyMovesRepaintNoth
     EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
 }
 
+TEST(Renderer, ASmallSpinningSpriteIsResampledInWholePixelStepsOfItsEdgeALargeOneInQuarterPixels) {
+    // Turning 0.005 radians a frame (a crystal's spin) for two seconds: the edge of a 14-point sprite
+    // moves about 7 pixels, that of a 60-point one about 26.
+    const auto resamplings = [](double side) {
+        auto scene = test::makeScene(200, 200);
+        auto s = SpriteNode::make(softDot(), QSizeF(side, side));
+        s->setPosition(100, 100);
+        scene->addChild(s);
+        Renderer r;
+        long long made = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            s->setZRotation(0.3 + frame * 0.005);
+            r.prepare(*scene, QSize(200, 200));
+            made += r.stats().resampled;
+        }
+        return made;
+    };
+    const long long small = resamplings(14), large = resamplings(60);
+    EXPECT_GE(small, 3);
+    EXPECT_LE(small, 16);
+    EXPECT_GE(large, 60);
+}
+
 TEST(Renderer, ASpriteFarLargerThanTheTargetIsDrawnOnlyWhereItShows) {
     auto scene = test::makeScene(100, 80);
     auto huge = SpriteNode::make(test::solidTexture(QColor(20, 40, 60)), QSizeF(60000, 60000));
