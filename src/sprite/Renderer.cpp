@@ -214,78 +214,12 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
             }
             ++stats_.dirtyItems;
         }
-        for (auto& r : rects)
-            r &= target;
-        std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
-        dirty = coalesce(rects);
+        dirty = tiles_.coalesce(rects, size_, tile_);
     }
     stats_.dirtyRects = static_cast<int>(dirty.rectCount());
     for (const QRect& r : dirty)
         stats_.dirtyArea += static_cast<long long>(r.width()) * r.height();
     return dirty;
-}
-
-QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
-    if (rects.empty()) return {};
-    if (tile_ <= 0) {
-        QRegion region;
-        for (const auto& rect : rects)
-            region += rect;
-        return region;
-    }
-    // Mark the tiles the rectangles touch, then merge each row's runs of tiles into bands that
-    // continue downward while the next row has the same run.
-    const int cols = (size_.width() + tile_ - 1) / tile_;
-    const int rows = (size_.height() + tile_ - 1) / tile_;
-    std::vector<std::uint8_t> marked(static_cast<std::size_t>(cols) * rows, 0);
-    for (const auto& r : rects) {
-        const int x0 = r.left() / tile_, x1 = std::min(cols - 1, r.right() / tile_);
-        const int y0 = r.top() / tile_, y1 = std::min(rows - 1, r.bottom() / tile_);
-        for (int y = y0; y <= y1; ++y)
-            std::fill_n(marked.begin() + static_cast<std::ptrdiff_t>(y) * cols + x0, x1 - x0 + 1, 1);
-    }
-    struct Band {
-        int x0, x1, y0, y1; // in tiles, inclusive
-    };
-    std::vector<Band> open, next, done;
-    for (int y = 0; y < rows; ++y) {
-        next.clear();
-        std::size_t cursor = 0;
-        const auto* row = marked.data() + static_cast<std::ptrdiff_t>(y) * cols;
-        for (int x = 0; x < cols;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end + 1 < cols && row[end + 1])
-                ++end;
-            // Open bands are in x order, like the runs: skip those left of this run.
-            while (cursor < open.size() && open[cursor].x0 < x)
-                done.push_back(open[cursor++]);
-            if (cursor < open.size() && open[cursor].x0 == x && open[cursor].x1 == end) {
-                open[cursor].y1 = y;
-                next.push_back(open[cursor++]);
-            } else {
-                next.push_back({x, end, y, y});
-            }
-            x = end + 1;
-        }
-        done.insert(done.end(), open.begin() + static_cast<std::ptrdiff_t>(cursor), open.end());
-        std::swap(open, next);
-    }
-    done.insert(done.end(), open.begin(), open.end());
-    const QRect target(QPoint(0, 0), size_);
-    std::vector<QRect> out;
-    out.reserve(done.size());
-    for (const auto& b : done)
-        out.push_back(QRect(QPoint(b.x0 * tile_, b.y0 * tile_),
-                            QPoint((b.x1 + 1) * tile_ - 1, (b.y1 + 1) * tile_ - 1)) &
-                      target);
-    // Bands do not overlap, so they make a valid region as they are.
-    QRegion region;
-    region.setRects(out.data(), static_cast<int>(out.size()));
-    return region;
 }
 
 void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {

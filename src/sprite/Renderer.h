@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sprite/BlendMode.h"
+#include "sprite/DirtyTiles.h"
 #include "sprite/SpriteCache.h"
 #include "sprite/Texture.h"
 
@@ -98,7 +99,6 @@ private:
                  std::uint64_t epochSum);
     void add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
              std::uint64_t epoch, bool volatileContent);
-    QRegion coalesce(const std::vector<QRect>& rects) const;
     QRect deviceRect(const QRect& points) const;
 
     std::vector<Item> items_;
@@ -116,6 +116,7 @@ private:
     int tile_ = 8;
     Stats stats_;
     SpriteCache cache_;
+    DirtyTiles tiles_;
 };
 
 } // namespace flurrin
