@@ -43,7 +43,13 @@ public:
     };
     // Draws the draw list into `region`, over the scene's background. The painter's coordinates must
     // be the target's points (a QImage with its device pixel ratio set, a widget, a backing store).
+    // Into a premultiplied ARGB32 image drawn in device pixels (see paintsDirectly()) paint() writes
+    // the pixels itself, which for many small rectangles costs far less than QPainter's calls.
     void paint(QPainter& painter, const QRegion& region, Under under = Under::Anything) const;
+    // Whether paint() writes straight into the painter's device: a premultiplied ARGB32 image that the
+    // painter maps to in device pixels (no transform besides the ratio given to prepare()) and does not clip.
+    // Anything else is painted through the painter.
+    bool paintsDirectly(const QPainter& painter) const;
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
     // False before the first prepare() and after invalidate().
@@ -73,8 +79,8 @@ private:
     // One drawable of the draw list: an image put at a whole device pixel.
     struct Item {
         std::uint64_t id = 0; // the node's id; particles share their emitter's
-        QImage image;
-        QRect device; // where the image goes, in device pixels
+        QImage image;         // premultiplied ARGB32, like every picture of the cache and of shapes
+        QRect device;         // where the image goes, in device pixels
         double alpha = 1;
         BlendMode blend = BlendMode::Alpha;
         double z = 0;
@@ -99,6 +105,11 @@ private:
     void add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
              std::uint64_t epoch, bool volatileContent);
     QRegion coalesce(const std::vector<QRect>& rects) const;
+    // Walks the rectangles of `region` in device pixels: `clear(rect)` for each, then
+    // `draw(item, part)` for each item touching it, in draw order, with the part of the rectangle
+    // the item covers.
+    template <typename Clear, typename Draw>
+    void forEachPart(const QRegion& region, const Clear& clear, const Draw& draw) const;
     QRect deviceRect(const QRect& points) const;
 
     std::vector<Item> items_;
