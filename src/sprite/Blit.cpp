@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace flurrin::blit {
 
@@ -46,6 +49,123 @@ inline Pixel alphaOf(Pixel p) {
     return p >> 24;
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time: the same arithmetic with each channel in a 16-bit lane.
+using Quad = __m128i;
+
+inline Quad load(const Pixel* p) {
+    return _mm_loadu_si128(reinterpret_cast<const Quad*>(p));
+}
+
+inline void store(Pixel* p, Quad v) {
+    _mm_storeu_si128(reinterpret_cast<Quad*>(p), v);
+}
+
+// Each lane of `x` (at most 255) times that of `a` / 255, rounded to nearest.
+inline Quad scaledLanes(Quad x, Quad a) {
+    const Quad t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each byte of `x` times `a` / 255; `low` and `high` hold the factors of the first two pixels'
+// channels and of the last two's.
+inline Quad scaled(Quad x, Quad low, Quad high) {
+    const Quad zero = _mm_setzero_si128();
+    return _mm_packus_epi16(scaledLanes(_mm_unpacklo_epi8(x, zero), low),
+                            scaledLanes(_mm_unpackhi_epi8(x, zero), high));
+}
+
+// 255 minus each pixel's alpha, in all four lanes of the pixel.
+inline Quad transparencyLanes(Quad widePixels) {
+    constexpr int alphaLane = _MM_SHUFFLE(3, 3, 3, 3);
+    const Quad alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(widePixels, alphaLane), alphaLane);
+    return _mm_sub_epi16(_mm_set1_epi16(0xff), alpha);
+}
+
+// Source-over of premultiplied pixels: s + d * (255 - alpha of s) / 255.
+inline Quad over(Quad d, Quad s) {
+    const Quad zero = _mm_setzero_si128();
+    return _mm_add_epi8(s, scaled(d, transparencyLanes(_mm_unpacklo_epi8(s, zero)),
+                                  transparencyLanes(_mm_unpackhi_epi8(s, zero))));
+}
+
+// Whether every pixel's alpha is 0, and whether every one is 255.
+inline bool allTransparent(Quad s) {
+    const Quad alpha = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff;
+}
+
+inline bool allOpaque(Quad s) {
+    const Quad alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits)) == 0xffff;
+}
+
+inline Quad factorLanes(Pixel a) {
+    return _mm_set1_epi16(static_cast<short>(a));
+}
+#endif
+
+// The blend operations, a pixel at a time (`one`) and, where the processor allows, four (`four`).
+struct SourceOver {
+    void one(Pixel& d, Pixel s) const {
+        const Pixel sa = alphaOf(s);
+        if (sa == 0xff)
+            d = s;
+        else if (sa != 0)
+            d = s + scaled(d, 0xff - sa);
+    }
+#if defined(__SSE2__)
+    void four(Pixel* d, const Pixel* s) const {
+        const Quad source = load(s);
+        if (allTransparent(source)) return;
+        store(d, allOpaque(source) ? source : over(load(d), source));
+    }
+#endif
+};
+
+struct FadedSourceOver {
+    Pixel a;
+    void one(Pixel& d, Pixel s) const {
+        if (alphaOf(s) == 0) return;
+        s = scaled(s, a);
+        d = s + scaled(d, 0xff - alphaOf(s));
+    }
+#if defined(__SSE2__)
+    void four(Pixel* d, const Pixel* s) const {
+        const Quad source = load(s);
+        if (allTransparent(source)) return;
+        const Quad factor = factorLanes(a);
+        store(d, over(load(d), scaled(source, factor, factor)));
+    }
+#endif
+};
+
+struct Plus {
+    void one(Pixel& d, Pixel s) const {
+        if (s != 0) d = saturatedSum(d, s);
+    }
+#if defined(__SSE2__)
+    void four(Pixel* d, const Pixel* s) const {
+        store(d, _mm_adds_epu8(load(d), load(s)));
+    }
+#endif
+};
+
+struct FadedPlus {
+    Pixel a;
+    void one(Pixel& d, Pixel s) const {
+        if (s != 0) d = fadedSum(d, s, a);
+    }
+#if defined(__SSE2__)
+    void four(Pixel* d, const Pixel* s) const {
+        const Quad target = load(d);
+        const Quad headroom = _mm_xor_si128(target, _mm_set1_epi32(-1));
+        const Quad factor = factorLanes(a);
+        store(d, _mm_add_epi8(target, scaled(_mm_min_epu8(load(s), headroom), factor, factor)));
+    }
+#endif
+};
+
 // Opacity as an 8-bit factor, in QPainter's steps (256ths made 255ths) so both ways of painting fade
 // alike.
 Pixel factor(double opacity) {
@@ -79,13 +199,20 @@ Rows clip(QImage& target, QPoint to, const QImage& source, const QRect& from) {
     return rows;
 }
 
-// Runs `blend(targetPixel, sourcePixel)` over every pixel of the rows.
-template <typename Blend> void forEachPixel(const Rows& rows, const Blend& blend) {
+template <typename Operation>
+void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, const Operation& op) {
+    const Rows rows = clip(target, to, source, from);
     Pixel* d = rows.target;
     const Pixel* s = rows.source;
-    for (int y = 0; y < rows.height; ++y, d += rows.targetStride, s += rows.sourceStride)
-        for (int x = 0; x < rows.width; ++x)
-            blend(d[x], s[x]);
+    for (int y = 0; y < rows.height; ++y, d += rows.targetStride, s += rows.sourceStride) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= rows.width; x += 4)
+            op.four(d + x, s + x);
+#endif
+        for (; x < rows.width; ++x)
+            op.one(d[x], s[x]);
+    }
 }
 
 } // namespace
@@ -102,37 +229,18 @@ void fill(QImage& target, const QRect& rect, QRgb premultiplied) {
 
 void sourceOver(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
     const Pixel a = factor(opacity);
-    if (a == 0) return;
-    const Rows rows = clip(target, to, source, from);
-    if (a == 0xff) {
-        forEachPixel(rows, [](Pixel& d, Pixel s) {
-            const Pixel sa = alphaOf(s);
-            if (sa == 0xff)
-                d = s;
-            else if (sa != 0)
-                d = s + scaled(d, 0xff - sa);
-        });
-    } else {
-        forEachPixel(rows, [a](Pixel& d, Pixel s) {
-            if (alphaOf(s) == 0) return;
-            s = scaled(s, a);
-            d = s + scaled(d, 0xff - alphaOf(s));
-        });
-    }
+    if (a == 0xff)
+        blend(target, to, source, from, SourceOver{});
+    else if (a != 0)
+        blend(target, to, source, from, FadedSourceOver{a});
 }
 
 void plus(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
     const Pixel a = factor(opacity);
-    if (a == 0) return;
-    const Rows rows = clip(target, to, source, from);
     if (a == 0xff)
-        forEachPixel(rows, [](Pixel& d, Pixel s) {
-            if (s != 0) d = saturatedSum(d, s);
-        });
-    else
-        forEachPixel(rows, [a](Pixel& d, Pixel s) {
-            if (s != 0) d = fadedSum(d, s, a);
-        });
+        blend(target, to, source, from, Plus{});
+    else if (a != 0)
+        blend(target, to, source, from, FadedPlus{a});
 }
 
 } // namespace flurrin::blit

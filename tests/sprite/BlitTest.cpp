@@ -48,13 +48,14 @@ TEST(Blit, OnePixelAgainstWorkedValues) {
         {"plusHalfSaturating", blit::plus, 0xffc8c8c8, 0xffc8c8c8, 0.5, 0xffe3e3e3},
         {"plusZeroOpacityLeaves", blit::plus, 0x40102030, 0xffffffff, 0, 0x40102030},
     };
+    // A row of nine like pixels, so runs of several pixels and single ones both show.
     for (const auto& c : cases) {
-        QImage target = filled({3, 1}, c.target);
-        const QImage source = filled({1, 1}, c.source);
+        QImage target = filled({11, 1}, c.target);
+        const QImage source = filled({9, 1}, c.source);
         c.blend(target, {1, 0}, source, source.rect(), c.opacity);
-        EXPECT_EQ(hex(target.pixel(1, 0)), hex(c.expected)) << c.name;
-        EXPECT_EQ(hex(target.pixel(0, 0)), hex(c.target)) << c.name << ": left neighbour";
-        EXPECT_EQ(hex(target.pixel(2, 0)), hex(c.target)) << c.name << ": right neighbour";
+        for (int x = 0; x < 11; ++x)
+            EXPECT_EQ(hex(target.pixel(x, 0)), hex(x == 0 || x == 10 ? c.target : c.expected))
+                << c.name << " at " << x;
     }
 }
 
