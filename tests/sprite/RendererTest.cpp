@@ -172,13 +172,16 @@ TEST_P(IncrementalRepaint, GivesTheSamePixelsAsAFullRepaint) {
         scene->update(now);
 
         target.frame(*scene);
-        // The first frame of a fresh target is a full repaint along the same path.
-        IncrementalTarget full(QSize(240, 160), GetParam());
-        full.frame(*scene);
-        ASSERT_EQ(difference(target.pixels(), full.pixels()), "same") << "frame " << frame;
-        if (!GetParam().clipped) {
-            ASSERT_EQ(difference(target.pixels(), scene->renderToImage(dpr)), "same") << "frame " << frame;
+        // A full repaint along the same path: the first frame of a fresh target.
+        QImage full;
+        if (GetParam().clipped) {
+            IncrementalTarget fresh(QSize(240, 160), GetParam());
+            fresh.frame(*scene);
+            full = fresh.pixels();
+        } else {
+            full = scene->renderToImage(dpr);
         }
+        ASSERT_EQ(difference(target.pixels(), full), "same") << "frame " << frame;
     }
 }
 
