@@ -199,9 +199,7 @@ Rows clip(QImage& target, QPoint to, const QImage& source, const QRect& from) {
     return rows;
 }
 
-template <typename Operation>
-void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, const Operation& op) {
-    const Rows rows = clip(target, to, source, from);
+template <typename Operation> void forEachPixel(const Rows& rows, const Operation& op) {
     Pixel* d = rows.target;
     const Pixel* s = rows.source;
     for (int y = 0; y < rows.height; ++y, d += rows.targetStride, s += rows.sourceStride) {
@@ -213,6 +211,18 @@ void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, c
         for (; x < rows.width; ++x)
             op.one(d[x], s[x]);
     }
+}
+
+// Blends with `Whole` at full opacity, with `Faded` below it, not at all at none.
+template <typename Whole, typename Faded>
+void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
+    const Pixel a = factor(opacity);
+    if (a == 0) return;
+    const Rows rows = clip(target, to, source, from);
+    if (a == 0xff)
+        forEachPixel(rows, Whole{});
+    else
+        forEachPixel(rows, Faded{a});
 }
 
 } // namespace
@@ -228,19 +238,11 @@ void fill(QImage& target, const QRect& rect, QRgb premultiplied) {
 }
 
 void sourceOver(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
-    const Pixel a = factor(opacity);
-    if (a == 0xff)
-        blend(target, to, source, from, SourceOver{});
-    else if (a != 0)
-        blend(target, to, source, from, FadedSourceOver{a});
+    blend<SourceOver, FadedSourceOver>(target, to, source, from, opacity);
 }
 
 void plus(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
-    const Pixel a = factor(opacity);
-    if (a == 0xff)
-        blend(target, to, source, from, Plus{});
-    else if (a != 0)
-        blend(target, to, source, from, FadedPlus{a});
+    blend<Plus, FadedPlus>(target, to, source, from, opacity);
 }
 
 } // namespace flurrin::blit
