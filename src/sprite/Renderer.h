@@ -19,7 +19,8 @@ namespace flurrin {
 class Node;
 class Scene;
 
-// Draws a scene with QPainter into any paint device, in the device's top-left, y-down points.
+// Draws a scene into any paint device through QPainter (into images by its own pixel loops), in the
+// device's top-left, y-down points.
 // prepare() walks the tree once per frame, builds the draw list and returns the region that changed
 // since the previous prepare() (old and new bounds of everything that moved, appeared, vanished or
 // changed), coalesced on a grid of tiles; paint() repaints a region from the draw list. Every
@@ -43,12 +44,12 @@ public:
     };
     // Draws the draw list into `region`, over the scene's background. The painter's coordinates must
     // be the target's points (a QImage with its device pixel ratio set, a widget, a backing store).
-    // Into a premultiplied ARGB32 image drawn in device pixels (see paintsDirectly()) paint() writes
-    // the pixels itself, which for many small rectangles costs far less than QPainter's calls.
+    // Into a premultiplied ARGB32 image in device pixels (see paintsDirectly()) it writes the pixels
+    // itself: for many small rectangles QPainter's calls cost more than the blending.
     void paint(QPainter& painter, const QRegion& region, Under under = Under::Anything) const;
-    // Whether paint() writes straight into the painter's device: a premultiplied ARGB32 image that the
-    // painter maps to in device pixels (no transform besides the ratio given to prepare()) and does not clip.
-    // Anything else is painted through the painter.
+    // Whether paint() writes straight into the painter's device: a premultiplied ARGB32 image that
+    // the painter maps to in device pixels (no transform besides the ratio given to prepare()) and
+    // does not clip. Anything else is painted through the painter.
     bool paintsDirectly(const QPainter& painter) const;
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
