@@ -1,5 +1,6 @@
 #include "sprite/Renderer.h"
 
+#include "sprite/Blit.h"
 #include "sprite/EmitterNode.h"
 #include "sprite/Scene.h"
 #include "sprite/ShapeNode.h"
@@ -222,27 +223,12 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
     return dirty;
 }
 
-void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
-    if (region.isEmpty()) return;
-    p.save();
-    // Device pixels from here on: every item is a whole-pixel blit of part of its image, so a pixel
-    // comes out the same whichever rectangle of whichever region repaints it.
-    p.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.worldTransform());
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const bool clear = under == Under::Anything || background_.alpha() != 0;
-    double opacity = -1;
-    int mode = -1;
-    auto setState = [&](double a, QPainter::CompositionMode m) {
-        if (a != opacity) p.setOpacity(opacity = a);
-        if (m != mode) p.setCompositionMode(static_cast<QPainter::CompositionMode>(mode = m));
-    };
+template <typename Clear, typename Draw>
+void Renderer::forEachPart(const QRegion& region, const Clear& clear, const Draw& draw) const {
     for (const QRect& r : region) {
         const QRect d = deviceRect(r) & deviceTarget_;
         if (d.isEmpty()) continue;
-        if (clear) {
-            setState(1, QPainter::CompositionMode_Source);
-            p.fillRect(d, background_);
-        }
+        clear(d);
         // The items of the cells the rectangle spans, each once and in draw order.
         const int x0 = d.left() / cellSide, x1 = d.right() / cellSide;
         const int y0 = d.top() / cellSide, y1 = d.bottom() / cellSide;
@@ -261,12 +247,58 @@ void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
         for (const int i : *list) {
             const Item& item = items_[static_cast<std::size_t>(i)];
             const QRect part = item.device & d;
-            if (part.isEmpty()) continue;
+            if (!part.isEmpty()) draw(item, part);
+        }
+    }
+}
+
+bool Renderer::paintsDirectly(const QPainter& p) const {
+    const QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || p.hasClipping()) return false;
+    return static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied &&
+           (QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.deviceTransform()).type() == QTransform::TxNone;
+}
+
+void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
+    if (region.isEmpty()) return;
+    const bool clear = under == Under::Anything || background_.alpha() != 0;
+    if (paintsDirectly(p)) {
+        auto& image = *static_cast<QImage*>(p.device());
+        const QRgb background = qPremultiply(background_.rgba());
+        forEachPart(
+            region,
+            [&](const QRect& d) {
+                if (clear) blit::fill(image, d, background);
+            },
+            [&](const Item& item, const QRect& part) {
+                const auto blend = item.blend == BlendMode::Add ? blit::plus : blit::sourceOver;
+                blend(image, part.topLeft(), item.image, part.translated(-item.device.topLeft()), item.alpha);
+            });
+        return;
+    }
+    p.save();
+    // Device pixels from here on: every item is a whole-pixel blit of part of its image, so a pixel
+    // comes out the same whichever rectangle of whichever region repaints it.
+    p.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.worldTransform());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    double opacity = -1;
+    int mode = -1;
+    auto setState = [&](double a, QPainter::CompositionMode m) {
+        if (a != opacity) p.setOpacity(opacity = a);
+        if (m != mode) p.setCompositionMode(static_cast<QPainter::CompositionMode>(mode = m));
+    };
+    forEachPart(
+        region,
+        [&](const QRect& d) {
+            if (!clear) return;
+            setState(1, QPainter::CompositionMode_Source);
+            p.fillRect(d, background_);
+        },
+        [&](const Item& item, const QRect& part) {
             setState(item.alpha, item.blend == BlendMode::Add ? QPainter::CompositionMode_Plus
                                                               : QPainter::CompositionMode_SourceOver);
             p.drawImage(part.topLeft(), item.image, part.translated(-item.device.topLeft()));
-        }
-    }
+        });
     p.restore();
 }
 
