@@ -1,5 +1,6 @@
 #include "sprite/Renderer.h"
 
+#include "sprite/Blit.h"
 #include "sprite/EmitterNode.h"
 #include "sprite/Scene.h"
 #include "sprite/ShapeNode.h"
@@ -214,10 +215,7 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
             }
             ++stats_.dirtyItems;
         }
-        for (auto& r : rects)
-            r &= target;
-        std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
-        dirty = coalesce(rects);
+        dirty = tiles_.coalesce(rects, size_, tile_);
     }
     stats_.dirtyRects = static_cast<int>(dirty.rectCount());
     for (const QRect& r : dirty)
@@ -225,90 +223,12 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
     return dirty;
 }
 
-QRegion Renderer::coalesce(const std::vector<QRect>& rects) const {
-    if (rects.empty()) return {};
-    if (tile_ <= 0) {
-        QRegion region;
-        for (const auto& rect : rects)
-            region += rect;
-        return region;
-    }
-    // Mark the tiles the rectangles touch, then merge each row's runs of tiles into bands that
-    // continue downward while the next row has the same run.
-    const int cols = (size_.width() + tile_ - 1) / tile_;
-    const int rows = (size_.height() + tile_ - 1) / tile_;
-    std::vector<std::uint8_t> marked(static_cast<std::size_t>(cols) * rows, 0);
-    for (const auto& r : rects) {
-        const int x0 = r.left() / tile_, x1 = std::min(cols - 1, r.right() / tile_);
-        const int y0 = r.top() / tile_, y1 = std::min(rows - 1, r.bottom() / tile_);
-        for (int y = y0; y <= y1; ++y)
-            std::fill_n(marked.begin() + static_cast<std::ptrdiff_t>(y) * cols + x0, x1 - x0 + 1, 1);
-    }
-    struct Band {
-        int x0, x1, y0, y1; // in tiles, inclusive
-    };
-    std::vector<Band> open, next, done;
-    for (int y = 0; y < rows; ++y) {
-        next.clear();
-        std::size_t cursor = 0;
-        const auto* row = marked.data() + static_cast<std::ptrdiff_t>(y) * cols;
-        for (int x = 0; x < cols;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end + 1 < cols && row[end + 1])
-                ++end;
-            // Open bands are in x order, like the runs: skip those left of this run.
-            while (cursor < open.size() && open[cursor].x0 < x)
-                done.push_back(open[cursor++]);
-            if (cursor < open.size() && open[cursor].x0 == x && open[cursor].x1 == end) {
-                open[cursor].y1 = y;
-                next.push_back(open[cursor++]);
-            } else {
-                next.push_back({x, end, y, y});
-            }
-            x = end + 1;
-        }
-        done.insert(done.end(), open.begin() + static_cast<std::ptrdiff_t>(cursor), open.end());
-        std::swap(open, next);
-    }
-    done.insert(done.end(), open.begin(), open.end());
-    const QRect target(QPoint(0, 0), size_);
-    std::vector<QRect> out;
-    out.reserve(done.size());
-    for (const auto& b : done)
-        out.push_back(QRect(QPoint(b.x0 * tile_, b.y0 * tile_),
-                            QPoint((b.x1 + 1) * tile_ - 1, (b.y1 + 1) * tile_ - 1)) &
-                      target);
-    // Bands do not overlap, so they make a valid region as they are.
-    QRegion region;
-    region.setRects(out.data(), static_cast<int>(out.size()));
-    return region;
-}
-
-void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
-    if (region.isEmpty()) return;
-    p.save();
-    // Device pixels from here on: every item is a whole-pixel blit of part of its image, so a pixel
-    // comes out the same whichever rectangle of whichever region repaints it.
-    p.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.worldTransform());
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const bool clear = under == Under::Anything || background_.alpha() != 0;
-    double opacity = -1;
-    int mode = -1;
-    auto setState = [&](double a, QPainter::CompositionMode m) {
-        if (a != opacity) p.setOpacity(opacity = a);
-        if (m != mode) p.setCompositionMode(static_cast<QPainter::CompositionMode>(mode = m));
-    };
+template <typename Clear, typename Draw>
+void Renderer::forEachPart(const QRegion& region, const Clear& clear, const Draw& draw) const {
     for (const QRect& r : region) {
         const QRect d = deviceRect(r) & deviceTarget_;
         if (d.isEmpty()) continue;
-        if (clear) {
-            setState(1, QPainter::CompositionMode_Source);
-            p.fillRect(d, background_);
-        }
+        clear(d);
         // The items of the cells the rectangle spans, each once and in draw order.
         const int x0 = d.left() / cellSide, x1 = d.right() / cellSide;
         const int y0 = d.top() / cellSide, y1 = d.bottom() / cellSide;
@@ -327,12 +247,58 @@ void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
         for (const int i : *list) {
             const Item& item = items_[static_cast<std::size_t>(i)];
             const QRect part = item.device & d;
-            if (part.isEmpty()) continue;
+            if (!part.isEmpty()) draw(item, part);
+        }
+    }
+}
+
+bool Renderer::paintsDirectly(const QPainter& p) const {
+    const QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || p.hasClipping()) return false;
+    return static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied &&
+           (QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.deviceTransform()).type() == QTransform::TxNone;
+}
+
+void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
+    if (region.isEmpty()) return;
+    const bool clear = under == Under::Anything || background_.alpha() != 0;
+    if (paintsDirectly(p)) {
+        auto& image = *static_cast<QImage*>(p.device());
+        const QRgb background = qPremultiply(background_.rgba());
+        forEachPart(
+            region,
+            [&](const QRect& d) {
+                if (clear) blit::fill(image, d, background);
+            },
+            [&](const Item& item, const QRect& part) {
+                const auto blend = item.blend == BlendMode::Add ? blit::plus : blit::sourceOver;
+                blend(image, part.topLeft(), item.image, part.translated(-item.device.topLeft()), item.alpha);
+            });
+        return;
+    }
+    p.save();
+    // Device pixels from here on: every item is a whole-pixel blit of part of its image, so a pixel
+    // comes out the same whichever rectangle of whichever region repaints it.
+    p.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_) * p.worldTransform());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    double opacity = -1;
+    int mode = -1;
+    auto setState = [&](double a, QPainter::CompositionMode m) {
+        if (a != opacity) p.setOpacity(opacity = a);
+        if (m != mode) p.setCompositionMode(static_cast<QPainter::CompositionMode>(mode = m));
+    };
+    forEachPart(
+        region,
+        [&](const QRect& d) {
+            if (!clear) return;
+            setState(1, QPainter::CompositionMode_Source);
+            p.fillRect(d, background_);
+        },
+        [&](const Item& item, const QRect& part) {
             setState(item.alpha, item.blend == BlendMode::Add ? QPainter::CompositionMode_Plus
                                                               : QPainter::CompositionMode_SourceOver);
             p.drawImage(part.topLeft(), item.image, part.translated(-item.device.topLeft()));
-        }
-    }
+        });
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sprite/BlendMode.h"
+#include "sprite/DirtyTiles.h"
 #include "sprite/SpriteCache.h"
 #include "sprite/Texture.h"
 
@@ -19,7 +20,8 @@ namespace flurrin {
 class Node;
 class Scene;
 
-// Draws a scene with QPainter into any paint device, in the device's top-left, y-down points.
+// Draws a scene into any paint device through QPainter (into images by its own pixel loops), in the
+// device's top-left, y-down points.
 // prepare() walks the tree once per frame, builds the draw list and returns the region that changed
 // since the previous prepare() (old and new bounds of everything that moved, appeared, vanished or
 // changed), coalesced on a grid of tiles; paint() repaints a region from the draw list. Every
@@ -43,7 +45,13 @@ public:
     };
     // Draws the draw list into `region`, over the scene's background. The painter's coordinates must
     // be the target's points (a QImage with its device pixel ratio set, a widget, a backing store).
+    // Into a premultiplied ARGB32 image in device pixels (see paintsDirectly()) it writes the pixels
+    // itself: for many small rectangles QPainter's calls cost more than the blending.
     void paint(QPainter& painter, const QRegion& region, Under under = Under::Anything) const;
+    // Whether paint() writes straight into the painter's device: a premultiplied ARGB32 image that
+    // the painter maps to in device pixels (no transform besides the ratio given to prepare()) and
+    // does not clip. Anything else is painted through the painter.
+    bool paintsDirectly(const QPainter& painter) const;
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
     // False before the first prepare() and after invalidate().
@@ -73,8 +81,8 @@ private:
     // One drawable of the draw list: an image put at a whole device pixel.
     struct Item {
         std::uint64_t id = 0; // the node's id; particles share their emitter's
-        QImage image;
-        QRect device; // where the image goes, in device pixels
+        QImage image;         // premultiplied ARGB32, like every picture of the cache and of shapes
+        QRect device;         // where the image goes, in device pixels
         double alpha = 1;
         BlendMode blend = BlendMode::Alpha;
         double z = 0;
@@ -98,7 +106,11 @@ private:
                  std::uint64_t epochSum);
     void add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
              std::uint64_t epoch, bool volatileContent);
-    QRegion coalesce(const std::vector<QRect>& rects) const;
+    // Walks the rectangles of `region` in device pixels: `clear(rect)` for each, then
+    // `draw(item, part)` for each item touching it, in draw order, with the part of the rectangle
+    // the item covers.
+    template <typename Clear, typename Draw>
+    void forEachPart(const QRegion& region, const Clear& clear, const Draw& draw) const;
     QRect deviceRect(const QRect& points) const;
 
     std::vector<Item> items_;
@@ -116,6 +128,7 @@ private:
     int tile_ = 8;
     Stats stats_;
     SpriteCache cache_;
+    DirtyTiles tiles_;
 };
 
 } // namespace flurrin

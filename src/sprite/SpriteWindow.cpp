@@ -1,5 +1,7 @@
 #include "sprite/SpriteWindow.h"
 
+#include "foundation/Log.h"
+#include "platform/x11/X11ShmPresenter.h"
 #include "sprite/ScenePointer.h"
 
 #include <QEvent>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace flurrin {
 
@@ -23,8 +26,7 @@ bool storeClearsToTransparent(QPaintDevice& device) {
 } // namespace
 
 SpriteWindow::SpriteWindow(QWindow* parent)
-    : QWindow(parent)
-    , store_(std::make_unique<QBackingStore>(this)) {
+    : QWindow(parent) {
     setSurfaceType(QSurface::RasterSurface);
     connect(&ticker_, &SceneTicker::frame, this, [this] { renderFrame(false); });
 }
@@ -69,21 +71,67 @@ QRegion SpriteWindow::flushRegion(const QRegion& painted, Flush mode, QSize size
     return region;
 }
 
+WindowPresenter* SpriteWindow::presenter() {
+    if (!presenterTried_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        presenterTried_ = true;
+        presenter_ = X11ShmPresenter::create(winId());
+        if (!presenter_)
+            dlog([] { return QStringLiteral("sprite window: no shared picture, Qt's backing store"); });
+    }
+    return presenter_.get();
+}
+
+QBackingStore& SpriteWindow::store() {
+    if (!store_) {
+        store_ = std::make_unique<QBackingStore>(this);
+        store_->resize(size());
+    }
+    return *store_;
+}
+
 void SpriteWindow::renderFrame(bool full) {
     const auto& scene = ticker_.scene();
     if (!scene || !isExposed()) return;
     if (full) renderer_.invalidate();
-    const QRegion dirty = renderer_.prepare(*scene, size(), devicePixelRatio());
+    const double ratio = devicePixelRatio();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio)));
+    QImage* picture = nullptr;
+    if (WindowPresenter* shared = presenter()) {
+        picture = shared->beginPaint(pixels);
+        if (!picture) {
+            // Whatever the picture lost, the backing store starts from a full repaint.
+            presenter_.reset();
+            renderer_.invalidate();
+        }
+    }
+    const QRegion dirty = renderer_.prepare(*scene, size(), ratio);
     if (dirty.isEmpty()) return;
-    store_->beginPaint(dirty);
-    if (QPaintDevice* device = store_->paintDevice()) {
+    if (picture) {
+        picture->setDevicePixelRatio(ratio);
+        {
+            QPainter p(picture);
+            renderer_.paint(p, dirty, Renderer::Under::Anything);
+        }
+        std::vector<QRect> device;
+        for (const QRect& r : flushRegion(dirty, flush_, size()))
+            device.push_back(ratio == 1
+                                 ? r
+                                 : QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+                                       .toAlignedRect());
+        presenter_->present(device);
+        return;
+    }
+    QBackingStore& backing = store();
+    backing.beginPaint(dirty);
+    if (QPaintDevice* device = backing.paintDevice()) {
         QPainter p(device);
         renderer_.paint(p, dirty,
                         storeClearsToTransparent(*device) ? Renderer::Under::Transparent
                                                           : Renderer::Under::Anything);
     }
-    store_->endPaint();
-    store_->flush(flushRegion(dirty, flush_, size()));
+    backing.endPaint();
+    backing.flush(flushRegion(dirty, flush_, size()));
 }
 
 void SpriteWindow::exposeEvent(QExposeEvent*) {
@@ -91,7 +139,7 @@ void SpriteWindow::exposeEvent(QExposeEvent*) {
 }
 
 void SpriteWindow::resizeEvent(QResizeEvent* e) {
-    store_->resize(e->size());
+    if (store_) store_->resize(e->size());
     if (const auto& scene = ticker_.scene()) scene->setSize(e->size());
     renderer_.invalidate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowPresenter.h"
 #include "sprite/Renderer.h"
 #include "sprite/SceneTicker.h"
 
@@ -10,8 +11,9 @@
 namespace flurrin {
 
 // A window that shows a scene: it sizes the scene to itself, ticks it, and after every frame repaints
-// only the dirty region of its backing store and flushes it to the window system. With an alpha
-// channel in the window's format the parts not painted stay transparent (overlays).
+// only the dirty region and sends it to the window system. On X11 it paints into a picture shared with
+// the X server (X11ShmPresenter), elsewhere or when that cannot be had into Qt's backing store. With an
+// alpha channel in the window's format the parts not painted stay transparent (overlays).
 class SpriteWindow : public QWindow {
     Q_OBJECT
 public:
@@ -57,7 +59,12 @@ protected:
 
 private:
     void renderFrame(bool full);
+    // The presenter while it works; made at the first frame the window exists for.
+    WindowPresenter* presenter();
+    QBackingStore& store();
 
+    std::unique_ptr<WindowPresenter> presenter_;
+    bool presenterTried_ = false;
     std::unique_ptr<QBackingStore> store_;
     SceneTicker ticker_;
     Renderer renderer_;

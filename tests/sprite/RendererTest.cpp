@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointingDevice>
 #include <QtMath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace flurrin {
@@ -58,7 +59,8 @@ struct RepaintCase {
     const char* name;
     int tile;
     double dpr;
-    bool storeClears; // the target clears the region to transparent itself, as a backing store does
+    bool storeClears;     // the target clears the region to transparent itself, as a backing store does
+    bool clipped = false; // a painter that clips (to the whole image) makes paint() go through QPainter
 };
 
 // Keeps an image up to date with incremental repaints, as an overlay's backing store would be.
@@ -86,6 +88,8 @@ struct IncrementalTarget {
                 p.fillRect(r, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
+        if (setup.clipped) p.setClipRect(QRect(QPoint(0, 0), points));
+        EXPECT_EQ(renderer.paintsDirectly(p), !setup.clipped);
         renderer.paint(p, dirty,
                        setup.storeClears ? Renderer::Under::Transparent : Renderer::Under::Anything);
     }
@@ -168,7 +172,15 @@ TEST_P(IncrementalRepaint, GivesTheSamePixelsAsAFullRepaint) {
         scene->update(now);
 
         target.frame(*scene);
-        const QImage full = scene->renderToImage(dpr);
+        // A full repaint along the same path: the first frame of a fresh target.
+        QImage full;
+        if (GetParam().clipped) {
+            IncrementalTarget fresh(QSize(240, 160), GetParam());
+            fresh.frame(*scene);
+            full = fresh.pixels();
+        } else {
+            full = scene->renderToImage(dpr);
+        }
         ASSERT_EQ(difference(target.pixels(), full), "same") << "frame " << frame;
     }
 }
@@ -177,8 +189,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IncrementalRepaint,
     ::testing::Values(RepaintCase{"exact", 0, 1, false}, RepaintCase{"tiles16", 16, 1, false},
                       RepaintCase{"tiles32", 32, 1, false}, RepaintCase{"storeClears", 8, 1, true},
-                      RepaintCase{"ratio2", 16, 2, false}, RepaintCase{"ratio1_5", 8, 1.5, true}),
+                      RepaintCase{"ratio2", 16, 2, false}, RepaintCase{"ratio1_5", 8, 1.5, true},
+                      RepaintCase{"throughPainter", 8, 1.5, false, true}),
     [](const auto& c) { return std::string(c.param.name); });
+
+TEST(Renderer, PaintsDirectlyOnlyIntoUnclippedPremultipliedImagesInDevicePixels) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        double imageRatio;
+        double preparedRatio;
+        std::function<void(QPainter&)> setUp;
+        bool direct;
+    };
+    const auto nothing = [](QPainter&) {};
+    const Case cases[] = {
+        {"plain", QImage::Format_ARGB32_Premultiplied, 1, 1, nothing, true},
+        {"ratio", QImage::Format_ARGB32_Premultiplied, 1.5, 1.5, nothing, true},
+        {"ratioNotPrepared", QImage::Format_ARGB32_Premultiplied, 2, 1, nothing, false},
+        {"straightAlpha", QImage::Format_ARGB32, 1, 1, nothing, false},
+        {"opaqueFormat", QImage::Format_RGB32, 1, 1, nothing, false},
+        {"clipped", QImage::Format_ARGB32_Premultiplied, 1, 1, [](QPainter& p) { p.setClipRect(0, 0, 5, 5); },
+         false},
+        {"moved", QImage::Format_ARGB32_Premultiplied, 1, 1, [](QPainter& p) { p.translate(3, 0); }, false},
+        {"scaled", QImage::Format_ARGB32_Premultiplied, 1, 1, [](QPainter& p) { p.scale(2, 2); }, false},
+    };
+    auto scene = test::makeScene(20, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(40, 20, c.format);
+        image.setDevicePixelRatio(c.imageRatio);
+        Renderer r;
+        r.prepare(*scene, QSize(20, 10), c.preparedRatio);
+        QPainter p(&image);
+        c.setUp(p);
+        EXPECT_EQ(r.paintsDirectly(p), c.direct);
+    }
+}
 
 TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     auto scene = test::makeScene(200, 100);

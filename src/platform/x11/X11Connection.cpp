@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
@@ -123,6 +124,11 @@ X11Connection::readCardinals(xcb_window_t w, Atom property, xcb_atom_t type, std
     auto reply = xreply(xcb_get_property_reply(conn_, cookie, nullptr));
     countRoundTrip();
     return cardinals(reply.get(), type, minCount);
+}
+
+xcb_connection_t* qtConnection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace flurrin

@@ -1,6 +1,7 @@
 #include "platform/x11/X11ScreenSaver.h"
 
 #include "foundation/Log.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -12,11 +13,6 @@
 namespace flurrin {
 
 namespace {
-
-xcb_connection_t* qtConnection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The session's screen savers publish the interface under either path.
 const char* const saverPaths[] = {"/org/freedesktop/ScreenSaver", "/ScreenSaver"};

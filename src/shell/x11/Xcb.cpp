@@ -1,5 +1,7 @@
 #include "shell/x11/Xcb.h"
 
+#include "platform/x11/X11Connection.h"
+
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,7 @@
 namespace flurrin::xcb {
 
 xcb_connection_t* connection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return qtConnection();
 }
 
 int screenNumber() {

@@ -1,0 +1,42 @@
+#include "SpriteTestUtil.h"
+#include "sprite/SpriteNode.h"
+#include "sprite/SpriteWindow.h"
+#include "support/EventLoop.h"
+#include "support/RootPixel.h"
+
+#include <gtest/gtest.h>
+
+namespace flurrin {
+namespace {
+
+// A sprite that moves across a translucent sprite window is shown at its new place, and where it was the
+// desktop shows through again: each frame puts on the screen exactly what changed.
+TEST(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
+    test::ensureWidgetApplication();
+    const QRect place(200, 200, 200, 100);
+    SpriteWindow window;
+    QSurfaceFormat format = window.format();
+    format.setAlphaBufferSize(8);
+    window.setFormat(format);
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(place);
+    auto scene = test::makeScene(place.width(), place.height());
+    auto sprite = SpriteNode::make(test::solidTexture(Qt::red), QSizeF(20, 20));
+    sprite->setPosition(30, 50);
+    scene->addChild(sprite);
+    window.presentScene(scene);
+    // Scene y goes up: the sprite's centre is at window row 100 - 50.
+    auto shows = [&](int x) { return test::rootPixel(place.x() + x, place.y() + 50); };
+    const QColor desktop = test::rootPixel(place.x() + 150, place.y() + 50);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return shows(30) == QColor(Qt::red); }));
+
+    sprite->setPosition(150, 50);
+    EXPECT_TRUE(test::waitUntil([&] { return shows(150) == QColor(Qt::red) && shows(30) == desktop; }));
+    sprite->setPosition(90, 50);
+    EXPECT_TRUE(test::waitUntil([&] { return shows(90) == QColor(Qt::red) && shows(150) == desktop; }));
+    EXPECT_EQ(shows(30), desktop);
+}
+
+} // namespace
+} // namespace flurrin
