@@ -9,10 +9,20 @@
 namespace flurrin {
 namespace {
 
+// Each way a sprite window reaches the screen: the picture shared with the X server, and Qt's backing
+// store where sharing is switched off (as on a display whose shared memory misbehaves).
+class SpriteWindowDesktopTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        test::ensureWidgetApplication();
+        if (!GetParam()) qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+    void TearDown() override { qunsetenv("QT_XCB_NO_MITSHM"); }
+};
+
 // A sprite that moves across a translucent sprite window is shown at its new place, and where it was the
 // desktop shows through again: each frame puts on the screen exactly what changed.
-TEST(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
-    test::ensureWidgetApplication();
+TEST_P(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
     const QRect place(200, 200, 200, 100);
     SpriteWindow window;
     QSurfaceFormat format = window.format();
@@ -37,6 +47,11 @@ TEST(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
     EXPECT_TRUE(test::waitUntil([&] { return shows(90) == QColor(Qt::red) && shows(150) == desktop; }));
     EXPECT_EQ(shows(30), desktop);
 }
+
+INSTANTIATE_TEST_SUITE_P(Presentation, SpriteWindowDesktopTest, ::testing::Values(true, false),
+                         [](const auto& c) {
+                             return std::string(c.param ? "sharedPicture" : "backingStore");
+                         });
 
 } // namespace
 } // namespace flurrin

@@ -23,7 +23,8 @@ bool hasWordPixels(xcb_connection_t* c, std::uint8_t depth) {
 
 std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create(std::uintptr_t window) {
     xcb_connection_t* c = qtConnection();
-    if (!c || window == 0) return nullptr;
+    // Qt's switch for displays whose shared memory misbehaves turns ours off too.
+    if (!c || window == 0 || qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return nullptr;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) return nullptr;
     const auto geometry =

@@ -14,8 +14,8 @@ namespace flurrin {
 // a round trip per frame. Uses Qt's connection; main thread only.
 class X11ShmPresenter final : public WindowPresenter {
 public:
-    // None when the display is not X11, the server lacks MIT-SHM (a remote display), or the window's
-    // depth has no 32-bit pixels.
+    // None when the display is not X11, the server lacks MIT-SHM (a remote display), the window's depth
+    // has no 32-bit pixels, or QT_XCB_NO_MITSHM is set.
     static std::unique_ptr<X11ShmPresenter> create(std::uintptr_t window);
     ~X11ShmPresenter() override;
     X11ShmPresenter(const X11ShmPresenter&) = delete;
