@@ -52,6 +52,8 @@ public:
     // the painter maps to in device pixels (no transform besides the ratio given to prepare()) and
     // does not clip. Anything else is painted through the painter.
     bool paintsDirectly(const QPainter& painter) const;
+    // A rectangle of target points as the device pixels it covers, at the last prepare()'s ratio.
+    QRect deviceRect(const QRect& points) const;
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
     // False before the first prepare() and after invalidate().
@@ -111,7 +113,6 @@ private:
     // the item covers.
     template <typename Clear, typename Draw>
     void forEachPart(const QRegion& region, const Clear& clear, const Draw& draw) const;
-    QRect deviceRect(const QRect& points) const;
 
     std::vector<Item> items_;
     // Indexes of the items touching each square cell of the device, row by row, in draw order.

@@ -115,10 +115,7 @@ void SpriteWindow::renderFrame(bool full) {
         }
         std::vector<QRect> device;
         for (const QRect& r : flushRegion(dirty, flush_, size()))
-            device.push_back(ratio == 1
-                                 ? r
-                                 : QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
-                                       .toAlignedRect());
+            device.push_back(renderer_.deviceRect(r));
         presenter_->present(device);
         return;
     }

@@ -89,10 +89,10 @@ private:
     std::uint64_t roundTrips_ = 0;
 };
 
-// A reply freed with free(), as xcb requires.
 // Qt's own connection to the display, for requests about Qt's windows; null off X11.
 xcb_connection_t* qtConnection();
 
+// A reply freed with free(), as xcb requires.
 template <class T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
 template <class T> XReply<T> xreply(T* p) {
     return XReply<T>(p, &std::free);

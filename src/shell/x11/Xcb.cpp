@@ -2,7 +2,6 @@
 
 #include "platform/x11/X11Connection.h"
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/shape.h>
