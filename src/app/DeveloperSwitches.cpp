@@ -53,7 +53,7 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
                           .arg(qEnvironmentVariable("FLURRIN_WALLPAPER_STORE")));
     }
     if (qEnvironmentVariableIsSet("VELTA_PHASES")) {
-        const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+        const auto now = localDateTime(clock().wall());
         printPhaseTable(out, static_cast<double>(now.date().startOfDay().toSecsSinceEpoch()));
         return 0;
     }
@@ -75,7 +75,7 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         const QGuiApplication app(argc, argv);
         const QScreen* screen =
             QGuiApplication::platformName() == u"offscreen" ? nullptr : app.primaryScreen();
-        const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+        const auto now = localDateTime(clock().wall());
         const QString folder = qEnvironmentVariable("VELTA_SNAPSHOT");
         if (!QFileInfo(folder).isDir())
             return failed(QStringLiteral("no folder %1 to write the pictures into").arg(folder));

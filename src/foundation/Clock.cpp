@@ -1,5 +1,7 @@
 #include "foundation/Clock.h"
 
+#include <QDateTime>
+#include <cmath>
 #include <ctime>
 
 namespace flurrin {
@@ -28,6 +30,10 @@ Clock& clock() {
 }
 void setClock(Clock* replacement) {
     current = replacement ? replacement : &systemClock;
+}
+
+QDateTime localDateTime(double wallSeconds) {
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(wallSeconds * 1000)));
 }
 
 } // namespace flurrin

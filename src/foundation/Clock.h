@@ -1,5 +1,7 @@
 #pragma once
 
+class QDateTime;
+
 namespace flurrin {
 
 // The two clocks of the process: the monotonic media clock (trackers, logs, scene timing) and the
@@ -24,5 +26,8 @@ Clock& clock();
 // Installs `replacement` as the process clock; nullptr restores the system clock. The caller keeps
 // ownership and must restore before `replacement` dies.
 void setClock(Clock* replacement);
+
+// The local date and time of a wall-clock reading (seconds since 1 January 1970 UTC).
+QDateTime localDateTime(double wallSeconds);
 
 } // namespace flurrin

@@ -64,7 +64,7 @@ void perfLog(const QString& message) {
     const QFileInfo info(path);
     if (info.exists() && info.size() > 100000) QFile::remove(path);
 
-    const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000.0));
+    const auto now = localDateTime(clock().wall());
     const QString line = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + message + u'\n';
     // O_APPEND: two processes logging at once never overwrite each other's lines.
     const int fd =

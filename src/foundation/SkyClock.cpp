@@ -62,7 +62,7 @@ SkyClock::Place SkyClock::location(double cityLat, double cityLon, int utcOffset
 
 SkyClock::Place SkyClock::location() {
     const Settings& settings = Settings::shared();
-    const auto now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock().wall() * 1000));
+    const auto now = localDateTime(clock().wall());
     return location(settings.cityLat(), settings.cityLon(), now.offsetFromUtc());
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/WallTime.h"
 
+#include "foundation/Clock.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -64,7 +66,7 @@ DayPhase phase(double unixSeconds, SkyClock::Place place, double dayStart) {
 }
 
 DayPhase phase(double unixSeconds) {
-    const auto date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(unixSeconds * 1000)));
+    const auto date = localDateTime(unixSeconds);
     const double dayStart = static_cast<double>(date.date().startOfDay().toSecsSinceEpoch());
     return phase(unixSeconds, SkyClock::location(), dayStart);
 }

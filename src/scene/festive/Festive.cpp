@@ -1,5 +1,6 @@
 #include "scene/festive/Festive.h"
 
+#include "foundation/Clock.h"
 #include "scene/festive/FestiveCalendar.h"
 #include "sprite/Action.h"
 
@@ -60,7 +61,7 @@ void Festive::checkCalendar(const SceneFrame& frame) {
     if (festiveCheck_ <= 1 || !frame.mainDisplay) return;
     festiveCheck_ = 0;
 
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(frame.wall * 1000));
+    const QDateTime now = localDateTime(frame.wall);
     if (FestiveCalendar::newYearWindow(now)) {
         const int year = now.date().isValid() ? now.date().year() : 0;
         if (settings_.fireworksYear() != year) {
