@@ -1,5 +1,6 @@
 #include "scene/balls/SnowmanDecor.h"
 
+#include "sprite/ArtPaint.h"
 #include "sprite/ShapeNode.h"
 
 #include <QColor>
@@ -11,12 +12,10 @@
 #include <vector>
 
 namespace flurrin::SnowmanDecor {
-namespace {
 
-QColor rgb(double r, double g, double b, double a = 1) {
-    return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
-                            static_cast<float>(a));
-}
+using art::rgba;
+
+namespace {
 
 const QColor ink = QColor::fromRgbF(0.08f, 0.08f, 0.08f, 1.0f);
 
@@ -132,11 +131,11 @@ void scarf(Painter& p, double R, const Palette& c) {
 
 void pail(Painter& p, double R) {
     const auto at = [R](double x, double y) { return QPointF(x * R, y * R); };
-    const QColor dark = rgb(0.33, 0.37, 0.45);
-    p.poly({at(-0.62, 0.62), at(0.7, 0.7), at(0.58, 1.3), at(-0.52, 1.24)}, rgb(0.55, 0.6, 0.68));
+    const QColor dark = rgba(0.33, 0.37, 0.45);
+    p.poly({at(-0.62, 0.62), at(0.7, 0.7), at(0.58, 1.3), at(-0.52, 1.24)}, rgba(0.55, 0.6, 0.68));
     p.line(at(-0.56, 1.06), at(0.6, 1.13), std::max(0.05 * R, 0.8), dark);
     p.line(at(-0.74, 0.6), at(0.82, 0.69), std::max(0.13 * R, 1.6), dark);
-    p.line(at(-0.3, 0.8), at(-0.26, 1.18), std::max(0.07 * R, 1.0), rgb(0.8, 0.84, 0.9));
+    p.line(at(-0.3, 0.8), at(-0.26, 1.18), std::max(0.07 * R, 1.0), rgba(0.8, 0.84, 0.9));
     p.line(at(0.66, 1.02), at(0.92, 1.04), std::max(0.09 * R, 1.2), dark);
 }
 
@@ -148,21 +147,21 @@ void cap(Painter& p, double R) {
         const double a = (0.06 + 0.88 * k / 24) * pi;
         crown.push_back(at(0.86 * std::cos(a), 0.5 + 0.64 * std::sin(a)));
     }
-    p.poly(crown, rgb(0.84, 0.13, 0.15));
+    p.poly(crown, rgba(0.84, 0.13, 0.15));
     const auto sheen = [&](int k) {
         const double a = (0.6 + 0.22 * k / 5) * pi;
         return at(0.66 * std::cos(a), 0.52 + 0.48 * std::sin(a));
     };
     for (int k = 1; k <= 5; ++k)
-        p.line(sheen(k - 1), sheen(k), std::max(0.06 * R, 0.8), rgb(0.96, 0.42, 0.4, 0.65));
-    p.line(at(-0.86, 0.53), at(0.86, 0.53), std::max(0.26 * R, 2.2), rgb(0.66, 0.07, 0.1));
+        p.line(sheen(k - 1), sheen(k), std::max(0.06 * R, 0.8), rgba(0.96, 0.42, 0.4, 0.65));
+    p.line(at(-0.86, 0.53), at(0.86, 0.53), std::max(0.26 * R, 2.2), rgba(0.66, 0.07, 0.1));
     for (int k = 0; k < 13; ++k) {
         const double x = -0.78 + 0.13 * k;
-        p.line(at(x, 0.44), at(x, 0.62), std::max(0.035 * R, 0.6), rgb(0.78, 0.12, 0.15));
+        p.line(at(x, 0.44), at(x, 0.62), std::max(0.035 * R, 0.6), rgba(0.78, 0.12, 0.15));
     }
-    p.disc(at(0.1, 1.18), std::max(0.24 * R, 2.0), rgb(0.98, 0.98, 1));
-    p.disc(at(0.15, 1.13), std::max(0.15 * R, 1.2), rgb(0.86, 0.88, 0.93));
-    p.disc(at(0.05, 1.24), std::max(0.07 * R, 0.6), rgb(1, 1, 1));
+    p.disc(at(0.1, 1.18), std::max(0.24 * R, 2.0), rgba(0.98, 0.98, 1));
+    p.disc(at(0.15, 1.13), std::max(0.15 * R, 1.2), rgba(0.86, 0.88, 0.93));
+    p.disc(at(0.05, 1.24), std::max(0.07 * R, 0.6), rgba(1, 1, 1));
 }
 
 } // namespace
@@ -174,8 +173,8 @@ void dressHead(Node& sprite, double R, int hat) {
     p.disc(at(-0.32, 0.22), eye, ink);
     p.disc(at(0.32, 0.22), eye, ink);
     p.setZ(2);
-    ShapeNode& nose = p.poly({at(0, 0.05), at(0.62, -0.04), at(0, -0.14)}, rgb(0.98, 0.52, 0.12));
-    nose.setStrokeColor(rgb(0.75, 0.35, 0.05));
+    ShapeNode& nose = p.poly({at(0, 0.05), at(0.62, -0.04), at(0, -0.14)}, rgba(0.98, 0.52, 0.12));
+    nose.setStrokeColor(rgba(0.75, 0.35, 0.05));
     nose.setLineWidth(0.6);
     p.setZ(1);
     for (int k = 0; k < 5; ++k) {
@@ -184,10 +183,10 @@ void dressHead(Node& sprite, double R, int hat) {
     }
     // Scarf and headgear: every node above the one before.
     p.setZ(3.0, 0.01);
-    const Palette palette = hat != 0 ? Palette{rgb(0.14, 0.46, 0.31), rgb(0.116, 0.396, 0.266),
-                                               rgb(0.96, 0.91, 0.76), rgb(0.08, 0.3, 0.2)}
-                                     : Palette{rgb(0.8, 0.12, 0.14), rgb(0.7, 0.096, 0.12),
-                                               rgb(0.97, 0.97, 0.98), rgb(0.55, 0.06, 0.09)};
+    const Palette palette = hat != 0 ? Palette{rgba(0.14, 0.46, 0.31), rgba(0.116, 0.396, 0.266),
+                                               rgba(0.96, 0.91, 0.76), rgba(0.08, 0.3, 0.2)}
+                                     : Palette{rgba(0.8, 0.12, 0.14), rgba(0.7, 0.096, 0.12),
+                                               rgba(0.97, 0.97, 0.98), rgba(0.55, 0.06, 0.09)};
     scarf(p, R, palette);
     if (hat != 0)
         pail(p, R);
@@ -202,7 +201,7 @@ void dressBody(Node& sprite, double R) {
     for (const double y : {0.4, 0.05, -0.3})
         p.disc(at(0, y), button, ink);
     // Behind the body's sprite: only the parts outside the ball show.
-    const QColor twig = rgb(0.4, 0.25, 0.12);
+    const QColor twig = rgba(0.4, 0.25, 0.12);
     const double width = std::max(0.07 * R, 1.2);
     p.setZ(-1);
     for (const double side : {-1.0, 1.0}) {

@@ -1,19 +1,15 @@
 #include "scene/pointer/Shovel.h"
 
 #include "foundation/Random.h"
+#include "sprite/ArtPaint.h"
 
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
 namespace flurrin {
-namespace {
 
-QColor rgb(double r, double g, double b) {
-    return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f);
-}
-
-} // namespace
+using art::rgba;
 
 void Shovel::update(double dt, double t, std::optional<QPointF> mouse, double mouseVx) {
     s_.vx += (mouseVx - s_.vx) * (1 - std::exp(-8 * dt));
@@ -91,25 +87,25 @@ void Shovel::build() {
         n->setLineCap(Qt::RoundCap);
         node_->addChild(n);
     };
-    line({-2, 10}, {-20, 44}, 3.6, rgb(0.4, 0.25, 0.13));
-    line({-2, 10}, {-20, 44}, 2.4, rgb(0.55, 0.36, 0.2));
-    line({-25, 41.5}, {-15, 46.5}, 3.4, rgb(0.14, 0.14, 0.16));
+    line({-2, 10}, {-20, 44}, 3.6, rgba(0.4, 0.25, 0.13));
+    line({-2, 10}, {-20, 44}, 2.4, rgba(0.55, 0.36, 0.2));
+    line({-25, 41.5}, {-15, 46.5}, 3.4, rgba(0.14, 0.14, 0.16));
     QPainterPath blade({-13, 0});
     blade.lineTo(13, 0);
     blade.lineTo(11, 12);
     blade.lineTo(-11, 12);
     blade.closeSubpath();
     const ShapeNodePtr plate = ShapeNode::make(blade);
-    plate->setFillColor(rgb(0.66, 0.73, 0.82));
+    plate->setFillColor(rgba(0.66, 0.73, 0.82));
     plate->setStrokeColor(Qt::transparent);
     plate->setLineWidth(0);
     node_->addChild(plate);
-    line({-13, 0}, {13, 0}, 2.2, rgb(0.36, 0.42, 0.52));
-    line({-11, 12}, {11, 12}, 1.2, rgb(0.88, 0.92, 0.97));
-    line({-2, 10}, {-2, 3}, 2.6, rgb(0.36, 0.42, 0.52));
+    line({-13, 0}, {13, 0}, 2.2, rgba(0.36, 0.42, 0.52));
+    line({-11, 12}, {11, 12}, 1.2, rgba(0.88, 0.92, 0.97));
+    line({-2, 10}, {-2, 3}, 2.6, rgba(0.36, 0.42, 0.52));
     for (ShapeNodePtr& lump : lumps_) {
         lump = ShapeNode::circle(4);
-        lump->setFillColor(rgb(0.97, 0.98, 1.0));
+        lump->setFillColor(rgba(0.97, 0.98, 1.0));
         lump->setStrokeColor(Qt::transparent);
         lump->setLineWidth(0);
         node_->addChild(lump);
