@@ -95,4 +95,13 @@ TEST_F(UpdateArchiveTest, RefusesWhatIsNoArchive) {
     EXPECT_FALSE(unpack({}));
 }
 
+// Tests sign one archive and serve another built alike; a time in the gzip header would make the
+// two differ whenever a second passes between them.
+TEST(UpdateFixtures, ArchivesCarryNoTimeOfWriting) {
+    const QByteArray archive = tarGz(appFolderEntries(QStringLiteral("1.3"), QStringLiteral("/tmp/marker"),
+                                                      QStringLiteral("org.example.other")));
+    ASSERT_GT(archive.size(), 10);
+    EXPECT_EQ(archive.mid(4, 4), QByteArray(4, '\0')) << "gzip MTIME";
+}
+
 } // namespace

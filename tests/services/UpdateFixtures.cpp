@@ -87,6 +87,9 @@ QByteArray tarGz(const std::vector<TarEntry>& entries) {
     archive* writer = archive_write_new();
     archive_write_set_format_pax_restricted(writer);
     archive_write_add_filter_gzip(writer);
+    // Without the time of writing in the gzip header, the same entries always give the same bytes,
+    // so a digest taken of one archive matches another built alike.
+    EXPECT_EQ(archive_write_set_filter_option(writer, "gzip", "timestamp", nullptr), ARCHIVE_OK);
     EXPECT_EQ(archive_write_open(writer, &out, nullptr, &appendTo, nullptr), ARCHIVE_OK);
     for (const TarEntry& e : entries) {
         archive_entry* entry = archive_entry_new();
