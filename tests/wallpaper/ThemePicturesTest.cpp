@@ -25,6 +25,7 @@ ThemeInfo theme(const QString& id, QMap<QString, QString> titles) {
 }
 
 TEST(ThemePicturesOffer, OnePicturePerThemeInOrderTitledInTheInterfaceLanguage) {
+    ScratchHome home; // choosing a language stores it in the settings
     const Lang previous = currentLang();
     setLanguage(Lang::de);
     const ThemePictures pictures([] {
