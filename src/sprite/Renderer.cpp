@@ -39,6 +39,11 @@ constexpr int cellSide = 64;
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
+QSize Renderer::devicePixels(QSize points, double devicePixelRatio) {
+    return QSize(static_cast<int>(std::ceil(points.width() * devicePixelRatio)),
+                 static_cast<int>(std::ceil(points.height() * devicePixelRatio)));
+}
+
 QRect Renderer::deviceRect(const QRect& points) const {
     if (dpr_ == 1) return points;
     return QRectF(points.x() * dpr_, points.y() * dpr_, points.width() * dpr_, points.height() * dpr_)
@@ -157,8 +162,7 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
     size_ = targetSize;
     dpr_ = devicePixelRatio;
     background_ = scene.backgroundColor();
-    deviceTarget_ = QRect(0, 0, static_cast<int>(std::ceil(size_.width() * dpr_)),
-                          static_cast<int>(std::ceil(size_.height() * dpr_)));
+    deviceTarget_ = QRect(QPoint(0, 0), devicePixels(size_, dpr_));
 
     items_.clear();
     std::swap(records_, lastRecords_);
@@ -305,8 +309,7 @@ void Renderer::paint(QPainter& p, const QRegion& region, Under under) const {
 QImage Renderer::renderImage(const Scene& scene, double scale) {
     const QSize points(static_cast<int>(std::ceil(scene.size().width())),
                        static_cast<int>(std::ceil(scene.size().height())));
-    QImage image(static_cast<int>(std::ceil(points.width() * scale)),
-                 static_cast<int>(std::ceil(points.height() * scale)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(devicePixels(points, scale), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(scale);
     Renderer r;

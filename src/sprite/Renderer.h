@@ -54,6 +54,9 @@ public:
     bool paintsDirectly(const QPainter& painter) const;
     // A rectangle of target points as the device pixels it covers, at the last prepare()'s ratio.
     QRect deviceRect(const QRect& points) const;
+    // The device pixels a target of `points` takes at `devicePixelRatio`: what prepare() draws for, and
+    // the size of an image to paint it into.
+    static QSize devicePixels(QSize points, double devicePixelRatio);
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
     // False before the first prepare() and after invalidate().

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
-#include <cmath>
 
 namespace flurrin {
 
@@ -94,11 +93,9 @@ void SpriteWindow::renderFrame(bool full) {
     if (!scene || !isExposed()) return;
     if (full) renderer_.invalidate();
     const double ratio = devicePixelRatio();
-    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                       static_cast<int>(std::ceil(height() * ratio)));
     QImage* picture = nullptr;
     if (WindowPresenter* shared = presenter()) {
-        picture = shared->beginPaint(pixels);
+        picture = shared->beginPaint(Renderer::devicePixels(size(), ratio));
         if (!picture) {
             // Whatever the picture lost, the backing store starts from a full repaint.
             presenter_.reset();
