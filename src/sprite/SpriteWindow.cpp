@@ -71,8 +71,9 @@ QRegion SpriteWindow::flushRegion(const QRegion& painted, Flush mode, QSize size
 }
 
 WindowPresenter* SpriteWindow::presenter() {
-    if (!presenterTried_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (!presenterTried_) {
         presenterTried_ = true;
+        // None off X11: the presenter needs Qt's X11 connection.
         presenter_ = X11ShmPresenter::create(winId());
         if (!presenter_)
             dlog([] { return QStringLiteral("sprite window: no shared picture, Qt's backing store"); });
