@@ -36,6 +36,10 @@ template <class MakeMessage> void dlog(MakeMessage&& makeMessage) {
 // Frame-timing log: always written.
 void flog(const QString& message);
 
+// A diagnostic line read as it stands (the snow scene's debug lines): `line` and a line feed, written
+// to standard error in one write without the time prefix. The caller decides whether it is wanted.
+void printDiagnostic(const QString& line);
+
 // The performance log: a debug line "perf: <message>", then one dated line appended to perfLogPath().
 // The file starts afresh once it has grown beyond 100000 bytes.
 void perfLog(const QString& message);

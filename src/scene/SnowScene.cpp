@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace flurrin {
 namespace {
@@ -369,10 +368,8 @@ void SnowScene::writeDiagnostics(double now) {
                              .arg(static_cast<long long>(in.dbgFrames / (now - in.dbgStart)))
                              .arg(currentFPS_) +
                          join(&SceneFeature::DebugSegment::count) + QStringLiteral(" busy ") +
-                         yesNo(busy(now)) + join(&SceneFeature::DebugSegment::place) + QLatin1Char('\n');
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+                         yesNo(busy(now)) + join(&SceneFeature::DebugSegment::place);
+    printDiagnostic(line);
 
     in.dbgFrames = 0;
     in.dbgStart = now;

@@ -84,14 +84,14 @@ TEST_F(ThrowTestScene, TheReportGoesWithItsScene) {
 TEST(BallTestHooks, ReportLine) {
     Surface s(QStringLiteral("w3"), Surface::Kind::window);
     EXPECT_EQ(BallTestHooks::throwReport(s, 0, 2),
-              QStringLiteral("throw w3 roof snow 0 -> 0 peak 0.0 balls 2\n"));
+              QStringLiteral("throw w3 roof snow 0 -> 0 peak 0.0 balls 2"));
     s.setGeometry(0, 0, 20);
     std::fill(s.h.begin(), s.h.end(), 3.0f);
     EXPECT_EQ(BallTestHooks::throwReport(s, 40.7f, 1),
-              QStringLiteral("throw w3 roof snow 40 -> 30 peak 3.0 balls 1\n"));
+              QStringLiteral("throw w3 roof snow 40 -> 30 peak 3.0 balls 1"));
     s.h[4] = 12.5f;
     EXPECT_EQ(BallTestHooks::throwReport(s, 40, 0),
-              QStringLiteral("throw w3 roof snow 40 -> 39 peak 12.5 balls 0\n"));
+              QStringLiteral("throw w3 roof snow 40 -> 39 peak 12.5 balls 0"));
 }
 
 class SnowmanTestScene : public DriftFixture {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <numbers>
 #include <numeric>
 
@@ -36,9 +35,7 @@ double area(double r) {
 void BallTestHooks::run(const SceneFrame& frame) {
     std::erase_if(reports_, [&](const Report& r) {
         if (frame.now < r.due) return false;
-        const QByteArray line = throwReport(*r.surface, r.before, balls_.all().size()).toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-        std::fflush(stderr);
+        printDiagnostic(throwReport(*r.surface, r.before, balls_.all().size()));
         return true;
     });
     if (SceneSwitches::testThrow() && frame.now - lastThrow_ > 4) {
@@ -54,7 +51,7 @@ void BallTestHooks::run(const SceneFrame& frame) {
 
 QString BallTestHooks::throwReport(const Surface& s, float before, std::size_t balls) {
     const float peak = s.h.empty() ? 0.0f : *std::ranges::max_element(s.h);
-    return QStringLiteral("throw %1 roof snow %2 -> %3 peak %4 balls %5\n")
+    return QStringLiteral("throw %1 roof snow %2 -> %3 peak %4 balls %5")
         .arg(s.key)
         .arg(static_cast<long long>(before))
         .arg(static_cast<long long>(total(s)))

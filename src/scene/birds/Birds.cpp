@@ -1,5 +1,6 @@
 #include "scene/birds/Birds.h"
 
+#include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "scene/SceneSwitches.h"
 #include "scene/birds/BirdArt.h"
@@ -8,7 +9,6 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace flurrin {
@@ -19,9 +19,7 @@ constexpr double moveTolerance = 4;   // a window moved further than this scares
 
 // The scene's bird lines go to standard error, whole, when the debug switch is on.
 void debugLine(const QString& text) {
-    if (!SceneSwitches::debug()) return;
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    if (SceneSwitches::debug()) printDiagnostic(text);
 }
 
 long long whole(double v) {

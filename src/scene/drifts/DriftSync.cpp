@@ -1,6 +1,7 @@
 #include "scene/drifts/DriftSync.h"
 
 #include "desktop/GlobalCoords.h"
+#include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "scene/Lesson.h"
 #include "scene/drifts/Drifts.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace flurrin {
 namespace {
@@ -111,15 +111,12 @@ bool DriftSync::sync(const SceneFrame& frame) {
     }
 
     if (frame.debug) {
-        const QByteArray line =
-            QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6\n")
-                .arg(describe(frame.dock), describe(dock),
-                     trusted ? QStringLiteral("true") : QStringLiteral("false"),
-                     fullGuess ? QStringLiteral("true") : QStringLiteral("false"),
-                     describe(frame.screenFrame))
-                .arg(frame.menuBottom)
-                .toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        printDiagnostic(QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6")
+                            .arg(describe(frame.dock), describe(dock),
+                                 trusted ? QStringLiteral("true") : QStringLiteral("false"),
+                                 fullGuess ? QStringLiteral("true") : QStringLiteral("false"),
+                                 describe(frame.screenFrame))
+                            .arg(frame.menuBottom));
     }
 
     dockRect_ = dock;

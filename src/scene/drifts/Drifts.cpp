@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 
 namespace flurrin {
@@ -387,11 +386,8 @@ void Drifts::dropSnow(const Surface& s) {
     for (int i = 0; i < s.n; ++i)
         if (s.cap[static_cast<std::size_t>(i)] > 0.5f) total += s.visible(i);
     if (total <= 1) return;
-    if (debug_) {
-        const QByteArray line =
-            QStringLiteral("drop %1 mass %2\n").arg(s.key).arg(static_cast<long long>(total)).toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    }
+    if (debug_)
+        printDiagnostic(QStringLiteral("drop %1 mass %2").arg(s.key).arg(static_cast<long long>(total)));
     // Aim for 40 to 220 lumps, leaving room under the limit of lumps in flight.
     const int k = std::max(40, std::min(220, LooseSnow::chunkLimit - snow_.chunkCount()));
     const float per = std::max(total / static_cast<float>(k), 2.0f);
