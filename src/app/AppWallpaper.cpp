@@ -49,21 +49,18 @@ bool userManagerRunning() {
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
 }
 
-// The user's picture options before ours replaced them, per desktop.
-const QString originalOptionsKey = QStringLiteral("originalWallpaperOptions");
-
 std::unique_ptr<DesktopPictures> gsettingsFor(ProcessRunner& processes, GSettingsPictures::Schema schema) {
     const QString desktop = schema.schema;
-    Defaults& defaults = Settings::shared().defaults();
+    Settings& settings = Settings::shared();
     return std::make_unique<GSettingsPictures>(
         processes, std::move(schema),
-        [&defaults, desktop] {
-            return defaults.storedValue(originalOptionsKey).toObject().value(desktop).toString();
+        [&settings, desktop] {
+            return settings.value(SettingKeys::originalWallpaperOptions).value(desktop).toString();
         },
-        [&defaults, desktop](const QString& options) {
-            QJsonObject remembered = defaults.storedValue(originalOptionsKey).toObject();
+        [&settings, desktop](const QString& options) {
+            QJsonObject remembered = settings.value(SettingKeys::originalWallpaperOptions);
             remembered.insert(desktop, options);
-            defaults.set(originalOptionsKey, remembered);
+            settings.set(SettingKeys::originalWallpaperOptions, remembered);
         });
 }
 

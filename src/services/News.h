@@ -29,8 +29,6 @@ public:
     void apply(const QByteArray& document, Lang lang);
 
     static constexpr int refreshMs = 6 * 60 * 60 * 1000;
-    // The id of the announcement the user closed last; kept by this class alone.
-    static constexpr StringSetting dismissedKey{u"newsDismissed"};
 
 private:
     void changed();

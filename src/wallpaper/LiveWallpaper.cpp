@@ -74,8 +74,7 @@ void LiveWallpaper::applySystemWallpaper() {
 
 void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const DesktopPictureState& state) {
     const qint64 code = parts_.settings.wallpaper();
-    Defaults& defaults = parts_.settings.defaults();
-    const QJsonObject stored = defaults.storedValue(originalKey).toObject();
+    const QJsonObject stored = parts_.settings.value(SettingKeys::originalWallpapers);
     QJsonObject originals;
     for (auto it = stored.begin(); it != stored.end(); ++it)
         if (it.value().isString()) originals.insert(it.key(), it.value());
@@ -105,7 +104,7 @@ void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const
             setDesktopSoftly(display, originals.value(display.id).toString(), PictureFit::restore, current);
         }
     }
-    if (originals != stored) defaults.set(originalKey, originals);
+    if (originals != stored) parts_.settings.set(SettingKeys::originalWallpapers, originals);
     if (!std::exchange(tidiedOnce_, true)) scheduleTidy();
 }
 

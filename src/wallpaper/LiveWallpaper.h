@@ -62,9 +62,6 @@ public:
     explicit LiveWallpaper(LiveWallpaperParts parts, LiveWallpaperTiming timing = {});
     ~LiveWallpaper() override;
 
-    // The remembered user pictures: display id -> the file it showed before ours replaced it.
-    static inline const QString originalKey = QStringLiteral("originalWallpapers");
-
     std::optional<std::vector<Picture>> pictures() const override { return pictures_.pictures(); }
     QStringList legacyFiles() const override { return pictures_.legacyFiles(); }
     void applySystemWallpaper() override;

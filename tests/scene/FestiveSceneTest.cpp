@@ -38,7 +38,7 @@ TEST_F(FestiveSceneTest, OnlyTheMainDisplayRunsTheCalendarEveryDisplayHasItsGarl
     SnowSceneAccess a = access();
     frames(150);
     EXPECT_FALSE(a.festive().fireworks());
-    EXPECT_TRUE(settings.value(Festive::eveningKey).isEmpty());
+    EXPECT_TRUE(settings.value(SettingKeys::eveningFireworks).isEmpty());
     ASSERT_TRUE(a.festive().garland());
     EXPECT_EQ(a.festive().garland()->top(), 874); // 1 pt under the top panel
 }
@@ -48,7 +48,7 @@ TEST_F(FestiveSceneTest, TheMainDisplayGivesTheEveningShow) {
     SnowSceneAccess a = access();
     frames(150);
     EXPECT_TRUE(a.festive().fireworks());
-    EXPECT_EQ(settings.value(Festive::eveningKey), QStringLiteral("2025-12-24"));
+    EXPECT_EQ(settings.value(SettingKeys::eveningFireworks), QStringLiteral("2025-12-24"));
 }
 
 TEST_F(FestiveSceneTest, GarlandOnlyKeepsTheGarlandAliveAndFadesTheRest) {

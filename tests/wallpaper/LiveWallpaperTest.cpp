@@ -141,7 +141,7 @@ TEST_F(WallpaperRig, EveryDisplayGetsThePhasePictureAndItsOwnPictureIsRemembered
               (std::vector<FakeDesktopPictures::Set>{{QStringLiteral("A"), day, PictureFit::fill},
                                                      {QStringLiteral("B"), day, PictureFit::fill}}));
     EXPECT_EQ(
-        defaults.storedValue(LiveWallpaper::originalKey).toObject(),
+        defaults.storedValue(SettingKeys::originalWallpapers.key).toObject(),
         (QJsonObject{{QStringLiteral("A"), a}, {QStringLiteral("B"), QStringLiteral("/elsewhere/b.png")}}));
     EXPECT_TRUE(wallpaper->recentlySet().contains(QFileInfo(day).fileName()));
     EXPECT_EQ(QFileInfo(day).lastModified().toSecsSinceEpoch(),
@@ -180,7 +180,7 @@ TEST_F(WallpaperRig, WithNoThemeTheUsersPictureComesBackOnce) {
     const QString ours = folder + QStringLiteral("/lake-day-abc.jpg");
     ASSERT_TRUE(writeFile(ours, "jpeg"));
     desktop.shown = {{QStringLiteral("A"), ours}, {QStringLiteral("B"), ours}};
-    defaults.set(LiveWallpaper::originalKey, QJsonObject{{QStringLiteral("A"), mine}});
+    defaults.set(SettingKeys::originalWallpapers.key.toString(), QJsonObject{{QStringLiteral("A"), mine}});
 
     applyAndSettle();
     applyAndSettle();

@@ -74,8 +74,8 @@ void Festive::checkCalendar(const SceneFrame& frame) {
     const std::optional<QString> slot = FestiveCalendar::eveningSlot(now);
     // A show due while the desktop is hidden is not recorded: it waits for a visible desktop.
     if (!slot || frame.desktopHidden || frame.overview || frame.garlandOnly) return;
-    if (settings_.value(eveningKey) == *slot) return;
-    settings_.set(eveningKey, *slot);
+    if (settings_.value(SettingKeys::eveningFireworks) == *slot) return;
+    settings_.set(SettingKeys::eveningFireworks, *slot);
     startFireworks(shortShow);
 }
 

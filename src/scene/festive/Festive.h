@@ -48,9 +48,6 @@ public:
     const FireworksPtr& fireworks() const { return fireworks_; }
     const ShootingStars& stars() const { return stars_; }
 
-    // The evening slot of the last evening show ("2025-12-24"), shared by every run.
-    static constexpr StringSetting eveningKey{u"eveningFireworks"};
-
 private:
     void showGarland(const SceneFrame& frame);
     void checkCalendar(const SceneFrame& frame);
