@@ -20,16 +20,21 @@ struct Flurry {
     int windowNumber = 0;
     int count = 260;
 };
-// Santa flies now (the menu's "call Santa").
-struct CallSanta {};
+// Santa flies now (the menu's "call Santa"). A flight in the air ends first, unless `replace` is
+// false (the developer's test flight): then the one in the air goes on and nothing starts.
+struct CallSanta {
+    bool replace = true;
+};
 // Birds come now.
 struct CallBirds {};
 // Fireworks now.
 struct FireworksNow {};
+// A shooting star now (with the developer's test flight).
+struct ShootingStar {};
 
 } // namespace command
 
 using SceneCommand = std::variant<command::ClearAll, command::Prefill, command::Flurry, command::CallSanta,
-                                  command::CallBirds, command::FireworksNow>;
+                                  command::CallBirds, command::FireworksNow, command::ShootingStar>;
 
 } // namespace flurrin

@@ -57,6 +57,7 @@ struct SnowScene::Internals {
     // ---- developer switches ----
     int dbgFrames = 0;
     double dbgStart = 0;
+    bool testCalled = false; // the test call of VELTA_TEST_SANTA was made
 };
 
 } // namespace flurrin

@@ -1,5 +1,6 @@
 #include "scene/birds/Birds.h"
 
+#include "FeatureContext.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
@@ -71,6 +72,7 @@ protected:
         f.dt = dt;
         f.t = t;
         f.size = size;
+        f.screenFrame = QRectF(QPointF(0, 0), size);
         f.input = Lazy<SceneFrame::Input>([m = mouse] { return SceneFrame::Input{m, 0, {}}; });
         birds.step(f);
     }
@@ -89,7 +91,9 @@ protected:
     FakeHabitat habitat;
     QSizeF size{1440, 900};
     test::ManualClock clock;
-    Birds birds{SceneContext{size, settings, source, {}, clock, {}}, habitat, habitat};
+    test::FeatureContextParts parts;
+    Birds birds{SceneContext{size, settings, source, {}, clock, {}, parts.workspaces, parts.switches},
+                habitat, habitat};
     QPointF mouse = farAway;
     double t = 0;
 };
@@ -180,6 +184,28 @@ TEST_F(BirdsTest, ThePointerScaresAtLessThan110Points) {
         mouse = farAway;
         habitat.drifts.front()->x0 += 10; // its window moves: the rest leave
         leaveAll();
+    }
+}
+
+TEST_F(BirdsTest, APointerOverTheNeighbouringDisplayIsFarAway) {
+    // A drift along the right edge of the display; the bird sits 40 pt from that edge.
+    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 1100, 500, 340);
+    for (const double fromEdge : {30.0, -30.0}) { // beyond the edge, then on this display
+        birds.callBirds();
+        settle();
+        Bird& b = first();
+        ASSERT_EQ(b.state, Bird::State::sitting);
+        b.life = 1e9;
+        b.localX = 300;
+        frame();
+        ASSERT_DOUBLE_EQ(b.p.x(), 1400);
+        mouse = QPointF(size.width() + fromEdge, b.p.y()); // 70 pt or 10 pt from the bird
+        frame();
+        EXPECT_EQ(b.state == Bird::State::leaving, fromEdge < 0) << fromEdge;
+        mouse = farAway;
+        habitat.drifts.front()->x0 += 10; // its window moves: the rest leave
+        leaveAll();
+        habitat.drifts.front()->x0 -= 10;
     }
 }
 

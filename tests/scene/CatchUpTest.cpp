@@ -26,7 +26,6 @@ protected:
 };
 
 TEST_F(CatchUpTest, OneHundredSecondsOfSteadySnowLayAboutOneAndAHalfPerColumn) {
-    EnvGuard debug("VELTA_DEBUG", "");
     setVeltaDebugForTesting(true);
     SurfacePtr ground = access().addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
     awayFor(100);

@@ -92,17 +92,21 @@ TEST_F(FestiveSceneTest, TheOverviewHidesTheBirdsAtOnce) {
         EXPECT_EQ(b->node->alpha(), 1);
 }
 
-TEST_F(FestiveSceneTest, TheTestSwitchCallsTheBirdsOrTheFireworksOnceOnTheMainDisplay) {
-    test::EnvGuard debug{"VELTA_DEBUG", ""};
+TEST_F(FestiveSceneTest, TheTestCallBringsTheBirdsTheFireworksOrSantaOnceOnTheMainDisplay) {
+    using Call = SceneSwitches::TestCall;
     testing::internal::CaptureStderr(); // the debug lines
     const struct {
+        Call call;
         const char* value;
-        bool birds, show, star;
-    } cases[] = {{"birds", true, false, false}, {"fireworks", false, true, false}, {"", false, false, true}};
+        bool birds, show, santa;
+    } cases[] = {{Call::birds, "birds", true, false, false},
+                 {Call::fireworks, "fireworks", false, true, false},
+                 {Call::santa, "santa", false, false, true}};
     for (const auto& c : cases) {
-        test::EnvGuard santa{"VELTA_TEST_SANTA", c.value};
-        SceneSwitches::reload();
+        switches.debug = true;
+        switches.testCall = c.call;
         for (const bool main : {false, true}) {
+            santaFlights.clear();
             screen.moveLeft(main ? 0 : 1440);
             const std::shared_ptr<SnowScene> scene = makeScene();
             SnowSceneAccess s{*scene};
@@ -116,19 +120,22 @@ TEST_F(FestiveSceneTest, TheTestSwitchCallsTheBirdsOrTheFireworksOnceOnTheMainDi
             run(2.4);
             EXPECT_TRUE(s.birds().birds().empty()) << c.value;
             EXPECT_FALSE(s.festive().fireworks()) << c.value;
+            EXPECT_FALSE(santaFlights.current()) << c.value;
             run(0.2);
             EXPECT_EQ(!s.birds().birds().empty(), main && c.birds) << c.value << main;
             EXPECT_EQ(s.festive().fireworks() != nullptr, main && c.show) << c.value << main;
-            // The star: the only thing beneath the festive root but a show.
+            EXPECT_EQ(santaFlights.current() != nullptr, main && c.santa) << c.value << main;
+            // Santa's shooting star: the only thing beneath the festive root but a show.
             const std::size_t stars =
                 s.festive().root()->children().size() - (s.festive().fireworks() ? 1 : 0);
-            EXPECT_EQ(stars, main && c.star ? 1u : 0u) << c.value << main;
+            EXPECT_EQ(stars, main && c.santa ? 1u : 0u) << c.value << main;
             const std::size_t flock = s.birds().birds().size();
+            santaFlights.clear();
             run(5); // once only
             EXPECT_LE(s.birds().birds().size(), flock);
+            EXPECT_FALSE(santaFlights.current()) << c.value << main;
         }
     }
-    SceneSwitches::reload();
     testing::internal::GetCapturedStderr();
 }
 

@@ -1,5 +1,6 @@
 #include "scene/festive/Festive.h"
 
+#include "FeatureContext.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
@@ -77,7 +78,8 @@ protected:
     QSizeF size{1440, 900};
     Scene scene{size};
     test::ManualClock clock;
-    Festive festive{SceneContext{size, settings, random, {}, clock, {}}};
+    test::FeatureContextParts parts;
+    Festive festive{SceneContext{size, settings, random, {}, clock, {}, parts.workspaces, parts.switches}};
     double t = 0, wall = 0;
     bool mainDisplay = true;
     bool desktopHidden = false;
@@ -94,7 +96,7 @@ TEST_F(FestiveTest, NewYearShowInTheFirstTwoMinutesOnceAYear) {
     EXPECT_EQ(settings.fireworksYear(), 2026);
 
     // Restarted at 00:01: the year's show was given.
-    Festive again(SceneContext{size, settings, random, {}, clock, {}});
+    Festive again(SceneContext{size, settings, random, {}, clock, {}, parts.workspaces, parts.switches});
     at(local(2026, 1, 1, 0, 1));
     again.step(frameOf(2));
     EXPECT_FALSE(again.fireworks());

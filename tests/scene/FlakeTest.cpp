@@ -290,12 +290,12 @@ namespace {
 
 TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
     settings.setWeather(Weather::blizzard);
+    // Stars in 600 new flakes of a scene made with the switches as they are now.
     const auto stars = [&] {
-        SnowSceneAccess a = access();
-        while (!a.flakes().all().empty())
-            a.flakes().removeFlake(0);
+        const std::shared_ptr<SnowScene> scene = makeScene();
+        SnowSceneAccess a{*scene};
         for (int i = 0; i < 600; ++i)
-            a.flakes().newFlake(record(), 500.0);
+            a.flakes().newFlake(a.frameAt(clock.media()), 500.0);
         int n = 0;
         for (const Flake& f : a.flakes().all()) {
             if (!f.star) continue;
@@ -307,8 +307,7 @@ TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
         return n;
     };
     EXPECT_EQ(stars(), 0) << "no switch";
-    EnvGuard on("VELTA_TEST_STARS", "");
-    SceneSwitches::reload();
+    switches.testStars = true;
     const int some = stars();
     EXPECT_GT(some, 60);
     EXPECT_LT(some, 140) << "about one in six";

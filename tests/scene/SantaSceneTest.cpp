@@ -54,8 +54,8 @@ TEST(SantaScene, AnotherDisplayNeitherSchedulesNorLaunches) {
     EXPECT_FALSE(rig.santaFlights.current());
 }
 
-TEST(SantaScene, SleepRemovesTheTeamAndTheDiagnosticLineNamesIt) {
-    SceneRig rig;
+TEST_F(SantaSceneTest, SleepRemovesTheTeamAndTheDiagnosticLineNamesIt) {
+    SceneRig& rig = *this;
     rig.frame();
     rig.scene().send(command::CallSanta{});
     for (int i = 0; i < 60 * 3; ++i)

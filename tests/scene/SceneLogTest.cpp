@@ -19,12 +19,11 @@ protected:
 class SceneDiagnosticsTest : public SceneLogTest {
 protected:
     SceneDiagnosticsTest() {
-        SceneSwitches::reload();
+        switches.debug = true;
         setVeltaDebugForTesting(true);
         dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
     }
 
-    EnvGuard debug{"VELTA_DEBUG", ""};
     SurfacePtr dock;
 };
 
@@ -84,8 +83,7 @@ TEST_F(SceneLogTest, NothingWithoutTheSwitch) {
 }
 
 TEST_F(SceneLogTest, FrameLogReportsGapsAndRateChanges) {
-    EnvGuard frames("VELTA_FRAMES", "1");
-    SceneSwitches::reload();
+    switches.frameLog = true;
     testing::internal::CaptureStderr();
     frame(0.125);
     frame(0.0625);
@@ -106,16 +104,6 @@ TEST_F(SceneLogTest, TwoLowWindowsLowerTheScaleAndLogIt) {
     EXPECT_TRUE(text.contains(QStringLiteral(" snow x0.85: 39 fps of 60, 0 flakes, 0 surfaces\n")) ||
                 text.contains(QStringLiteral(" snow x0.85: 40 fps of 60, 0 flakes, 0 surfaces\n")))
         << text.toStdString();
-}
-
-TEST(SceneSwitchesTest, NumbersMustSpellTheWholeTextAndBeFinite) {
-    const std::pair<const char*, std::optional<double>> cases[] = {
-        {"300", 300},          {"-2.5", -2.5},        {"1e2", 100},           {"abc", std::nullopt},
-        {"", std::nullopt},    {"12 ", std::nullopt}, {" 12", std::nullopt},  {"1e999", std::nullopt},
-        {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt}, {"3,5", std::nullopt},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(SceneSwitches::parseNumber(text), value) << text;
 }
 
 } // namespace

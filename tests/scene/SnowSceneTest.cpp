@@ -67,8 +67,7 @@ TEST_F(SnowSceneTest, AbsenceCountsWallGapsBetweenTwoSecondsAndThirtyDaysLessPau
 }
 
 TEST_F(SnowSceneTest, TestAbsenceIsTakenOnceByAPlacedScene) {
-    EnvGuard away("VELTA_TEST_AWAY", "120");
-    SceneSwitches::reload();
+    switches.testAway = std::make_shared<TestAbsence>(120);
     frame();
     frame();
     EXPECT_EQ(access().awaySeconds(), 0) << "the workspace is not known yet";
@@ -84,24 +83,6 @@ TEST_F(SnowSceneTest, TestAbsenceIsTakenOnceByAPlacedScene) {
     clock.advance(0.02);
     other->update(clock.media());
     EXPECT_EQ(b.awaySeconds(), 0) << "a second scene does not get it again";
-}
-
-TEST_F(SnowSceneTest, TestAbsenceOnlyTakesPositiveFiniteNumbers) {
-    for (const char* value : {"abc", "-5", "nan", "inf", "12abc", " 12", "", "1e999", "0x10"}) {
-        EnvGuard away("VELTA_TEST_AWAY", value);
-        SceneSwitches::reload();
-        auto fresh = makeScene();
-        SnowSceneAccess a{*fresh};
-        a.mySpace() = 1;
-        for (int i = 0; i < 2; ++i) {
-            clock.advance(0.02);
-            fresh->update(clock.media());
-        }
-        EXPECT_EQ(a.awaySeconds(), 0) << value;
-    }
-    EnvGuard away("VELTA_TEST_AWAY", "2.5");
-    SceneSwitches::reload();
-    EXPECT_EQ(SceneSwitches::testAway(), 2.5);
 }
 
 TEST_F(SnowSceneTest, SnowfallOffLaysNoFlakesAndOwesNone) {

@@ -37,14 +37,14 @@ TEST_F(SpaceWatchTest, TheCheckWaitsUntilThePanelSitsOnItsDisplaysCorner) {
     for (const Case c : {Case{1, 0, false}, Case{0, -1, false}, Case{0.9, -0.9, true}}) {
         w.spaceCheckDue = true;
         w.mySpace.reset();
-        w.check(clock.media(), 7, QRectF(c.x, c.y, 1440, 900), QRectF(0, 0, 1440, 900));
+        w.check(clock.media(), 7, QRectF(c.x, c.y, 1440, 900), QRectF(0, 0, 1440, 900), *sceneDesktop);
         EXPECT_EQ(w.spaceCheckDue, !c.checked) << c.x << "," << c.y;
         EXPECT_EQ(w.mySpace.has_value(), c.checked) << c.x << "," << c.y;
     }
     EXPECT_EQ(w.mySpace, 2);
     w.spaceCheckDue = true;
     w.mySpace.reset();
-    w.check(clock.media(), 0, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900));
+    w.check(clock.media(), 0, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), *sceneDesktop);
     EXPECT_TRUE(w.spaceCheckDue) << "no window yet";
 }
 
@@ -71,7 +71,6 @@ TEST_F(SpaceWatchTest, ChecksEveryHalfSecondAndAtOnceWhenDue) {
 }
 
 TEST_F(SpaceWatchTest, AFullScreenWorkspaceLogsOnceAndHidesTheDrifts) {
-    EnvGuard debug("VELTA_DEBUG", "");
     setVeltaDebugForTesting(true);
     client(1, 100, 500, 400);
     frame(0.05);

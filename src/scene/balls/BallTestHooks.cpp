@@ -1,7 +1,6 @@
 #include "scene/balls/BallTestHooks.h"
 
 #include "foundation/Log.h"
-#include "scene/SceneSwitches.h"
 #include "scene/balls/Balls.h"
 
 #include <algorithm>
@@ -38,12 +37,11 @@ void BallTestHooks::run(const SceneFrame& frame) {
         printDiagnostic(throwReport(*r.surface, r.before, balls_.all().size()));
         return true;
     });
-    if (SceneSwitches::testThrow() && frame.now - lastThrow_ > 4) {
+    if (switches_.testThrow && frame.now - lastThrow_ > 4) {
         lastThrow_ = frame.now;
         throwBall(frame);
     }
-    if (qEnvironmentVariableIsSet("VELTA_TEST_SNOWMAN") && frame.t > 2.5 && !snowmenBuilt_ &&
-        !frame.desktopHidden && frame.ownFrame) {
+    if (switches_.testSnowmanX && frame.t > 2.5 && !snowmenBuilt_ && !frame.desktopHidden && frame.ownFrame) {
         snowmenBuilt_ = true;
         buildSnowmen(frame);
     }
@@ -80,7 +78,7 @@ void BallTestHooks::throwBall(const SceneFrame& frame) {
 }
 
 void BallTestHooks::buildSnowmen(const SceneFrame& frame) {
-    man(SceneSwitches::numberFromEnvironment("VELTA_TEST_SNOWMAN_X").value_or(300), 0);
+    man(switches_.testSnowmanX.value_or(300), 0);
     if (const SurfacePtr d = drifts_.find(QStringLiteral("dock"))) {
         // Each touches the one below, the largest on top.
         const double x = d->x0 + 0.45 * d->width();

@@ -45,7 +45,7 @@ Balls::Balls(const SceneContext& context, DriftSnow& drifts, LooseSnow& snow)
     : context_(context)
     , drifts_(drifts)
     , snow_(snow)
-    , hooks_(*this, drifts) {}
+    , hooks_(*this, drifts, context.switches) {}
 
 // ---- the frame ----
 
@@ -57,7 +57,7 @@ void Balls::step(const SceneFrame& frame) {
         decorTimer_ = 0;
         updateDecor();
     }
-    if (frame.debug) hooks_.run(frame);
+    if (context_.switches.debug) hooks_.run(frame);
 }
 
 bool Balls::busy() const {
@@ -282,7 +282,7 @@ void Balls::endFrame(const SceneFrame& frame) {
         }
         const QPointF d = b->p - b->node->position();
         const double d2 = QPointF::dotProduct(d, d);
-        if (SceneSwitches::frameLog() && !b->dragging && d2 > 9) {
+        if (context_.switches.frameLog && !b->dragging && d2 > 9) {
             flog(QStringLiteral("ball jump r%1 %2,%3 at %4,%5 on %6 v %7,%8")
                      .arg(static_cast<long long>(b->r))
                      .arg(static_cast<long long>(d.x()))

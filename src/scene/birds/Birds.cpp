@@ -16,11 +16,7 @@ namespace {
 
 constexpr double scareDistance = 110; // the pointer closer than this scares a sitting bird
 constexpr double moveTolerance = 4;   // a window moved further than this scares its birds
-
-// The scene's bird lines go to standard error, whole, when the debug switch is on.
-void debugLine(const QString& text) {
-    if (SceneSwitches::debug()) printDiagnostic(text);
-}
+constexpr QPointF farAway{-100000, -100000};
 
 long long whole(double v) {
     return static_cast<long long>(std::trunc(v));
@@ -47,7 +43,12 @@ Birds::Birds(const SceneContext& context, const DriftList& drifts, LooseSnow& sn
     , snow_(snow)
     , settings_(context.settings)
     , random_(context.random)
+    , debug_(context.switches.debug)
     , size_(context.size) {}
+
+void Birds::debugLine(const QString& text) const {
+    if (debug_) printDiagnostic(text);
+}
 
 std::optional<double> Birds::perch(const Surface& s, double x) {
     if (s.n <= 0) return std::nullopt;
@@ -73,8 +74,7 @@ void Birds::setOverview(bool showing) {
 
 void Birds::step(const SceneFrame& frame) {
     size_ = frame.size;
-    mouse_ = frame.input().location - frame.screenFrame.topLeft();
-    if (frame.debug) testHook(frame);
+    mouse_ = frame.pointerOnDisplay().value_or(farAway);
     if (nextBirds_ == 0) nextBirds_ = frame.t + random_.uniform(150, 240);
     if (birds_.empty() && settings_.birds() && frame.t >= nextBirds_) {
         nextBirds_ = frame.t + random_.uniform(360, 720);
@@ -91,13 +91,6 @@ void Birds::step(const SceneFrame& frame) {
         b.node->setPosition(b.p);
         ++i;
     }
-}
-
-void Birds::testHook(const SceneFrame& frame) {
-    if (dbgBirds_ || !frame.mainDisplay || frame.t <= 2.5) return;
-    if (qEnvironmentVariable("VELTA_TEST_SANTA") != QStringLiteral("birds")) return;
-    dbgBirds_ = true;
-    callBirds();
 }
 
 SurfacePtr Birds::liveSurface(const Bird& bird) const {

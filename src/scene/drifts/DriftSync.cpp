@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "scene/Lesson.h"
+#include "scene/SceneSwitches.h"
 #include "scene/drifts/Drifts.h"
 #include "sprite/Action.h"
 
@@ -110,7 +111,7 @@ bool DriftSync::sync(const SceneFrame& frame) {
             occluders.push_back(k.r);
     }
 
-    if (frame.debug) {
+    if (drifts_.switches().debug) {
         printDiagnostic(QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6")
                             .arg(describe(frame.dock), describe(dock),
                                  trusted ? QStringLiteral("true") : QStringLiteral("false"),

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Random.h"
+#include "scene/SceneSwitches.h"
 #include "sprite/Action.h"
 
 #include <QStringList>
@@ -43,7 +44,6 @@ Drifts::Drifts(const SceneContext& context, LooseSnow& snow, DriftBalls& balls,
 // ---- the frame ----
 
 void Drifts::follow(const SceneFrame& frame) {
-    debug_ = frame.debug;
     const bool hiddenChanged = frame.desktopHidden != lastHidden_;
     lastHidden_ = frame.desktopHidden;
     if (!frame.overview && (resyncDue(frame) || hiddenChanged)) {
@@ -386,7 +386,7 @@ void Drifts::dropSnow(const Surface& s) {
     for (int i = 0; i < s.n; ++i)
         if (s.cap[static_cast<std::size_t>(i)] > 0.5f) total += s.visible(i);
     if (total <= 1) return;
-    if (debug_)
+    if (context_.switches.debug)
         printDiagnostic(QStringLiteral("drop %1 mass %2").arg(s.key).arg(static_cast<long long>(total)));
     // Aim for 40 to 220 lumps, leaving room under the limit of lumps in flight.
     const int k = std::max(40, std::min(220, LooseSnow::chunkLimit - snow_.chunkCount()));

@@ -91,6 +91,7 @@ public:
     LooseSnow& looseSnow() { return snow_; }
     void postLesson(const QString& id) const { context_.lesson(id); }
     RandomSource& random() const { return context_.random; }
+    const SceneSwitches& switches() const { return context_.switches; }
 
     // ---- what went away ----
     void cacheHeights(const QString& key, const Surface& s);
@@ -141,7 +142,6 @@ private:
     bool lastOnWindows_ = true;
     bool lastHidden_ = false;
     bool overview_ = false;
-    bool debug_ = false; // the debug switch as the last frame had it
 };
 
 } // namespace flurrin

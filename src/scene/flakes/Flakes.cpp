@@ -2,6 +2,7 @@
 
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "scene/SceneSwitches.h"
 #include "scene/art/Tex.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ void Flakes::newFlake(const SceneFrame& frame, std::optional<double> y) {
         sprite.setPosition(f.p);
     }
 
-    if (frame.testStars && context_.settings.stars() && frand() < 1.0 / 6) {
+    if (context_.switches.testStars && context_.settings.stars() && frand() < 1.0 / 6) {
         f.star = true;
         f.soft = false;
         f.bokeh = false;

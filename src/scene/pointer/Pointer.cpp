@@ -53,20 +53,20 @@ void Pointer::follow(const SceneFrame& frame) {
 }
 
 void Pointer::sampleMouse(const SceneFrame& frame) {
-    const QPointF m = frame.input().location - frame.screenFrame.topLeft();
-    if (m.x() < 0 || m.y() < 0 || m.x() > frame.size.width() || m.y() > frame.size.height()) {
+    const std::optional<QPointF> m = frame.pointerOnDisplay();
+    if (!m) {
         mouseVel_ = {};
         mouse_ = outside;
         return;
     }
     // The first frame over the display has no speed, however fast the pointer came in.
     if (mouse()) {
-        const QPointF d = (m - mouse_) / frame.dt;
+        const QPointF d = (*m - mouse_) / frame.dt;
         mouseVel_ = mouseVel_ * 0.6 + Vec2{d.x(), d.y()} * 0.4;
     } else {
         mouseVel_ = {};
     }
-    mouse_ = m;
+    mouse_ = *m;
 }
 
 void Pointer::keyGrab(const SceneFrame& frame, std::optional<GrabKey> key) {

@@ -39,7 +39,7 @@ std::optional<std::uint32_t> currentDesktop() {
 
 } // namespace
 
-SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
+SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode, SnowScene::Services sceneServices)
     : mode_(mode)
     , window_(std::make_unique<OverlayWindow>()) {
     if (!mode.onAllDesktops()) desktop_ = currentDesktop();
@@ -65,7 +65,7 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
     window_->setInteractive(false);
     WindowTracker::shared().addOwnWindow(windowNumber());
 
-    scene_ = std::make_shared<SnowScene>(screen.frame, screen.visibleFrame);
+    scene_ = std::make_shared<SnowScene>(screen.frame, screen.visibleFrame, std::move(sceneServices));
     QPointer<OverlayWindow> view(window_.get());
     scene_->setView({[view] { return view ? static_cast<std::uint32_t>(view->winId()) : 0u; },
                      [view] { return !view || view->isPaused(); },

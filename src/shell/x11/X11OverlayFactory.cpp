@@ -6,7 +6,7 @@
 namespace flurrin {
 
 std::shared_ptr<Overlay> X11OverlayFactory::make(const Screen& screen, qint64 layer) {
-    return std::make_shared<SnowOverlay>(screen, layerMode(layer));
+    return std::make_shared<SnowOverlay>(screen, layerMode(layer), sceneServices_());
 }
 
 bool X11OverlayFactory::canShowOverlays() const {
