@@ -23,7 +23,7 @@ protected:
     }
 
     static SurfacePtr roof(SnowSceneAccess a) {
-        SurfacePtr s = a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 100, 400, 400);
+        SurfacePtr s = a.addSurface(DriftKey::ofWindow(5), 100, 400, 400);
         std::fill(s->h.begin(), s->h.end(), 3.0f);
         return s;
     }
@@ -77,7 +77,7 @@ TEST_F(ThrowTestScene, TheReportGoesWithItsScene) {
 }
 
 TEST(BallTestHooks, ReportLine) {
-    Surface s(QStringLiteral("w3"), Surface::Kind::window);
+    Surface s(DriftKey::ofWindow(3));
     EXPECT_EQ(BallTestHooks::throwReport(s, 0, 2),
               QStringLiteral("throw w3 roof snow 0 -> 0 peak 0.0 balls 2"));
     s.setGeometry(0, 0, 20);

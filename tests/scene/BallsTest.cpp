@@ -18,8 +18,8 @@ protected:
 
     Balls& balls() { return access().balls(); }
     SurfacePtr roof(double x0 = 100, double y = 400, double width = 200,
-                    const QString& key = QStringLiteral("w5")) {
-        return access().addSurface(key, Surface::Kind::window, x0, y, width);
+                    DriftKey key = DriftKey::ofWindow(5)) {
+        return access().addSurface(key, x0, y, width);
     }
     BallPtr ball(QPointF p, double r, bool lump = false) { return balls().add(p, pi * r * r, lump); }
     // One step of the physics alone.
@@ -82,7 +82,7 @@ TEST_F(BallsTest, LandingToleranceRestHeightAndCoveredColumns) {
 }
 
 TEST_F(BallsTest, OnTheDockABallMayHangHalfARadiusBeyondTheEnds) {
-    SurfacePtr dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 500, 60, 300);
+    SurfacePtr dock = access().addSurface(DriftKey::dock(), 500, 60, 300);
     SurfacePtr window = roof();
     const double r = 10;
     BallPtr onDock = ball({500 - 4.9, 61.5 + r}, r);
@@ -94,7 +94,7 @@ TEST_F(BallsTest, OnTheDockABallMayHangHalfARadiusBeyondTheEnds) {
 
 TEST_F(BallsTest, ASurfaceWithoutColumnsIsNoSurface) {
     // Mended: such a drift was indexed at column -1.
-    auto empty = std::make_shared<Surface>(QStringLiteral("w8"), Surface::Kind::window);
+    auto empty = std::make_shared<Surface>(DriftKey::ofWindow(8));
     empty->y = 400;
     access().drifts().add(empty);
     BallPtr b = ball({0.5, 401.5 + 8}, 8);

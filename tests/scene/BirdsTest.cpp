@@ -45,9 +45,8 @@ struct FakeHabitat final : DriftList, LooseSnow {
     void spawnPowder(const SceneFrame&, QPointF, Vec2) override {}
     void burst(double, double, double, double, int) override {}
 
-    SurfacePtr add(const QString& key, Surface::Kind kind, double x0, double y, double width,
-                   float height = 8) {
-        auto s = std::make_shared<Surface>(key, kind);
+    SurfacePtr add(DriftKey key, double x0, double y, double width, float height = 8) {
+        auto s = std::make_shared<Surface>(key);
         s->setGeometry(x0, y, width);
         std::fill(s->h.begin(), s->h.end(), height);
         drifts.push_back(s);
@@ -99,20 +98,20 @@ protected:
 };
 
 TEST_F(BirdsTest, PerchStandsOneBelowTheVisibleSnowAndIgnoresDriftsWithoutColumns) {
-    const SurfacePtr s = habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 200, 6);
+    const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 100, 500, 200, 6);
     s->cap[3] = 2;
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 0), 505);
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 7), 501);   // column 3: the cap limits what shows
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, -20), 505); // clamped to the first column
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 900), 505); // and to the last
 
-    const Surface empty(QStringLiteral("w2"), Surface::Kind::window);
+    const Surface empty(DriftKey::ofWindow(2));
     ASSERT_EQ(empty.n, 0);
     EXPECT_FALSE(Birds::perch(empty, 0));
 }
 
 TEST_F(BirdsTest, VisitsComeOnlyWhenDueAndWhileTheSettingIsOn) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 400);
     frame();
     const double due = birds.nextVisit();
     EXPECT_GE(due, t + 150 - 1e-9);
@@ -128,7 +127,7 @@ TEST_F(BirdsTest, VisitsComeOnlyWhenDueAndWhileTheSettingIsOn) {
 
 TEST_F(BirdsTest, AFlockPerchesWithinTenPointsOfTheDriftsEnds) {
     // A 100 pt drift with snow only in the column 10 pt from its right end.
-    const SurfacePtr s = habitat.add(QStringLiteral("w1"), Surface::Kind::window, 300, 400, 100, 0);
+    const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 300, 400, 100, 0);
     s->h[45] = 6;
     for (int run = 0; run < 20; ++run) {
         birds.callBirds();
@@ -151,9 +150,9 @@ TEST_F(BirdsTest, AFlockPerchesWithinTenPointsOfTheDriftsEnds) {
 }
 
 TEST_F(BirdsTest, NarrowDriftsSendTheFlockToTheGround) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 80);
-    habitat.add(QStringLiteral("dock"), Surface::Kind::dock, 500, 40, 60);
-    const SurfacePtr ground = habitat.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440, 0);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 80);
+    habitat.add(DriftKey::dock(), 500, 40, 60);
+    const SurfacePtr ground = habitat.add(DriftKey::ground(), 0, 0, 1440, 0);
     birds.callBirds();
     ASSERT_FALSE(birds.birds().empty());
     for (const auto& b : birds.birds())
@@ -161,17 +160,17 @@ TEST_F(BirdsTest, NarrowDriftsSendTheFlockToTheGround) {
 }
 
 TEST_F(BirdsTest, NobodyComesWithoutAPlaceToSit) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 60);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 60);
     birds.callBirds();
     EXPECT_TRUE(birds.birds().empty());
     // A ground without columns is no place either.
-    habitat.drifts.push_back(std::make_shared<Surface>(QStringLiteral("ground"), Surface::Kind::ground));
+    habitat.drifts.push_back(std::make_shared<Surface>(DriftKey::ground()));
     birds.callBirds();
     EXPECT_TRUE(birds.birds().empty());
 }
 
 TEST_F(BirdsTest, ThePointerScaresAtLessThan110Points) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 400);
     for (const double distance : {110.0, 109.0}) {
         birds.callBirds();
         settle();
@@ -189,7 +188,7 @@ TEST_F(BirdsTest, ThePointerScaresAtLessThan110Points) {
 
 TEST_F(BirdsTest, APointerOverTheNeighbouringDisplayIsFarAway) {
     // A drift along the right edge of the display; the bird sits 40 pt from that edge.
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 1100, 500, 340);
+    habitat.add(DriftKey::ofWindow(1), 1100, 500, 340);
     for (const double fromEdge : {30.0, -30.0}) { // beyond the edge, then on this display
         birds.callBirds();
         settle();
@@ -221,7 +220,7 @@ TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
     };
     for (const Case& c : cases) {
         habitat.drifts.clear();
-        const SurfacePtr s = habitat.add(QStringLiteral("d"), c.kind, 100, 300, 400);
+        const SurfacePtr s = habitat.add(DriftKey{c.kind, 1}, 100, 300, 400);
         birds.callBirds();
         settle();
         ASSERT_FALSE(birds.busy());
@@ -238,7 +237,7 @@ TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
 }
 
 TEST_F(BirdsTest, CoveredSnowAndVanishedDriftsSendBirdsAway) {
-    const SurfacePtr s = habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 300, 400);
+    const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 100, 300, 400);
     birds.callBirds();
     settle();
     Bird& b = first();
@@ -255,7 +254,7 @@ TEST_F(BirdsTest, CoveredSnowAndVanishedDriftsSendBirdsAway) {
 }
 
 TEST_F(BirdsTest, FlyingAwayGoesAwayFromThePointAndThrowsFourPuffs) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 300, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 300, 400);
     birds.callBirds();
     settle();
     Bird& b = first();
@@ -283,7 +282,7 @@ TEST_F(BirdsTest, FlyingAwayGoesAwayFromThePointAndThrowsFourPuffs) {
 }
 
 TEST_F(BirdsTest, LeavingBirdsAreRemovedBeyondTheEdges) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 300, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 300, 400);
     birds.callBirds();
     const std::size_t n = birds.birds().size();
     EXPECT_EQ(birds.root()->children().size(), n);

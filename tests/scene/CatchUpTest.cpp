@@ -27,7 +27,7 @@ protected:
 
 TEST_F(CatchUpTest, OneHundredSecondsOfSteadySnowLayAboutOneAndAHalfPerColumn) {
     setVeltaDebugForTesting(true);
-    SurfacePtr ground = access().addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    SurfacePtr ground = access().addSurface(DriftKey::ground(), 0, 0, 1440);
     awayFor(100);
     testing::internal::CaptureStderr();
     access().layAwaySnow(clock.media());
@@ -46,7 +46,7 @@ TEST_F(CatchUpTest, OneHundredSecondsOfSteadySnowLayAboutOneAndAHalfPerColumn) {
 }
 
 TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfall) {
-    SurfacePtr ground = access().addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    SurfacePtr ground = access().addSurface(DriftKey::ground(), 0, 0, 1440);
     struct Case {
         const char* what;
         double backAgo;
@@ -75,11 +75,11 @@ TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfa
 
 TEST_F(CatchUpTest, SnowOverABackWindowIsNotLostWhereAFrontWindowLiesBelow) {
     SnowSceneAccess a = access();
-    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 400);
-    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 400, 500, 400);
+    SurfacePtr front = a.addSurface(DriftKey::ofWindow(1), 200, 300, 400);
+    SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 400, 500, 400);
     front->rank = 0;
     back->rank = 1;
-    SurfacePtr ground = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    SurfacePtr ground = a.addSurface(DriftKey::ground(), 0, 0, 1440);
     // The ground under the windows is covered, as the sync leaves it.
     std::fill(ground->cap.begin() + 100, ground->cap.begin() + 400, 0.0f);
     awayFor(100);
@@ -95,12 +95,12 @@ TEST_F(CatchUpTest, SnowOverABackWindowIsNotLostWhereAFrontWindowLiesBelow) {
 
 TEST_F(CatchUpTest, PrefillMakesAWavyDriftThatTapersAtTheEnds) {
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 10 * CW);
+    a.addSurface(DriftKey::ofWindow(3), 100, 400, 10 * CW);
     EXPECT_FALSE(scene().send(command::Prefill{3})) << "10 columns are too few";
     EXPECT_FALSE(scene().send(command::Prefill{4})) << "no drift for that window";
 
-    a.removeSurface(QStringLiteral("w3"));
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 200 * CW);
+    a.removeSurface(DriftKey::ofWindow(3));
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 400, 200 * CW);
     s->cap[100] = 2;
     s->h[101] = 20;
     ASSERT_TRUE(scene().send(command::Prefill{3}));
@@ -115,7 +115,7 @@ TEST_F(CatchUpTest, PrefillMakesAWavyDriftThatTapersAtTheEnds) {
 
 TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 800, 100 * CW);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 800, 100 * CW);
     EXPECT_FALSE(scene().send(command::Flurry{4}));
     const std::size_t before = a.flakes().all().size();
     EXPECT_TRUE(scene().send(command::Flurry{3, 0}));
@@ -138,16 +138,16 @@ TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
 TEST_F(CatchUpTest, ContentScoreCountsSnowStoredSnowAndBalls) {
     SnowSceneAccess a = access();
     EXPECT_FLOAT_EQ(scene().contentScore(), 0);
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 20 * CW);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 400, 20 * CW);
     BallPtr ball = a.addBall({120, 410}, 8, s);
     a.drifts().park(*s, s->key);
-    a.removeSurface(QStringLiteral("w3"));
+    a.removeSurface(DriftKey::ofWindow(3));
     EXPECT_FLOAT_EQ(scene().contentScore(), 200) << "no drifts and one parked ball";
 
-    SurfacePtr g = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 100 * CW);
+    SurfacePtr g = a.addSurface(DriftKey::ground(), 0, 0, 100 * CW);
     std::fill(g->h.begin(), g->h.end(), 2.0f);
     g->cap.assign(g->cap.size(), 0.0f); // covered snow counts too
-    a.drifts().cache().store(QStringLiteral("w8"), 20, std::vector<float>(10, 1.5f));
+    a.drifts().cache().store(DriftKey::ofWindow(8), 20, std::vector<float>(10, 1.5f));
     a.addBall({50, 10}, 8);
     EXPECT_FLOAT_EQ(scene().contentScore(), 200 + 200 + 200 + 15);
 }

@@ -10,8 +10,8 @@ namespace {
 class DriftKeepTest : public DriftFixture {
 protected:
     // A registered window drift of `columns` columns at (200, 500) holding `height` in each.
-    SurfacePtr roof(float height, int columns = 100, const QString& key = QStringLiteral("w5")) {
-        SurfacePtr s = access().addSurface(key, Surface::Kind::window, 200, 500, columns * CW);
+    SurfacePtr roof(float height, int columns = 100, DriftKey key = DriftKey::ofWindow(5)) {
+        SurfacePtr s = access().addSurface(key, 200, 500, columns * CW);
         fill(*s, height);
         return s;
     }
@@ -34,7 +34,7 @@ TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
     for (const Flake* f : lumps())
         EXPECT_LE(std::abs(f->v.dx), 40) << "sideways spread without an upward pull";
 
-    SurfacePtr t = roof(10, 100, QStringLiteral("w6"));
+    SurfacePtr t = roof(10, 100, DriftKey::ofWindow(6));
     const std::size_t before = lumps().size();
     access().drifts().shake(record(), *t, 0.2f, 0, 200);
     double widest = 0;
@@ -91,7 +91,7 @@ TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
     EXPECT_TRUE(body->node->isHidden());
     EXPECT_TRUE(head->node->isHidden());
 
-    SurfacePtr moved = access().addSurface(QStringLiteral("w9"), Surface::Kind::window, 600, 300, 200);
+    SurfacePtr moved = access().addSurface(DriftKey::ofWindow(9), 600, 300, 200);
     access().drifts().unpark(s->key, *moved);
     ASSERT_EQ(access().balls().all().size(), 3u);
     EXPECT_EQ(body->p, QPointF(640, 320));
@@ -103,14 +103,14 @@ TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
 TEST_F(DriftKeepTest, The81stCachedKeyEvictsTheOldestWithItsBalls) {
     SurfacePtr s = roof(3, 20);
     BallPtr ball = access().addBall({220, 510}, 10, s);
-    access().drifts().park(*s, QStringLiteral("w0"));
+    access().drifts().park(*s, DriftKey::ofWindow(0));
     for (int i = 0; i < 81; ++i)
-        access().drifts().cacheHeights(QStringLiteral("w%1").arg(i), *s);
+        access().drifts().cacheHeights(DriftKey::ofWindow(static_cast<std::uint32_t>(i)), *s);
     EXPECT_EQ(access().drifts().cache().order().size(), 80u);
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w0")));
-    EXPECT_FALSE(access().drifts().cache().hasParked(QStringLiteral("w0")));
+    EXPECT_FALSE(access().drifts().cache().heights().contains(DriftKey::ofWindow(0)));
+    EXPECT_FALSE(access().drifts().cache().hasParked(DriftKey::ofWindow(0)));
     EXPECT_EQ(ball->node->parent(), nullptr) << "the evicted ball left the scene";
-    EXPECT_EQ(access().drifts().cache().order().front(), QStringLiteral("w1"));
+    EXPECT_EQ(access().drifts().cache().order().front(), DriftKey::ofWindow(1));
 }
 
 TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
@@ -129,7 +129,7 @@ TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
     clock.advance(0.125);
     access().drifts().checkVanished(clock.media());
     EXPECT_EQ(access().drifts().vanishedCount(), 0u);
-    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_TRUE(access().drifts().cache().heights().contains(DriftKey::ofWindow(1)));
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
     EXPECT_FLOAT_EQ(drift(1)->h[20], 4) << "back later: the snow is back";
 
@@ -141,7 +141,7 @@ TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
     access().drifts().checkVanished(clock.media());
     EXPECT_EQ(access().drifts().vanishedCount(), 0u);
     EXPECT_GT(lumps().size(), 10u);
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().cache().heights().contains(DriftKey::ofWindow(1)));
     EXPECT_FALSE(ball->node->isHidden());
     EXPECT_EQ(access().balls().all().size(), 1u);
 }
@@ -161,15 +161,15 @@ TEST_F(DriftKeepTest, AStoredWindowThatClosesElsewhereIsForgotten) {
         frame(0.1); // past the watch
     ASSERT_EQ(drift(1), nullptr);
     ASSERT_EQ(access().drifts().vanishedCount(), 0u);
-    ASSERT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    ASSERT_TRUE(access().drifts().cache().heights().contains(DriftKey::ofWindow(1)));
 
     // Window 1 closes over there; a new window later gets its number.
     desktop.windows->clients.erase(desktop.windows->clients.begin());
     frame(1.1);
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
-    EXPECT_FALSE(access().drifts().cache().hasParked(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().cache().heights().contains(DriftKey::ofWindow(1)));
+    EXPECT_FALSE(access().drifts().cache().hasParked(DriftKey::ofWindow(1)));
     EXPECT_EQ(ball->node->parent(), nullptr);
-    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w2")))
+    EXPECT_TRUE(access().drifts().cache().heights().contains(DriftKey::ofWindow(2)))
         << "window 2 still exists";
 
     client(1, 100, 500, 400);

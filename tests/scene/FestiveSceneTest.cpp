@@ -21,7 +21,7 @@ protected:
 
 TEST_F(FestiveSceneTest, CommandsCallTheBirdsAndStartAShow) {
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+    a.addSurface(DriftKey::ofWindow(5), 200, 500, 300);
     frame();
     EXPECT_TRUE(scene().send(command::CallBirds{}));
     EXPECT_FALSE(a.birds().birds().empty());
@@ -78,7 +78,7 @@ TEST_F(FestiveSceneTest, GarlandOnlyKeepsTheGarlandAliveAndFadesTheRest) {
 
 TEST_F(FestiveSceneTest, TheOverviewHidesTheBirdsAtOnce) {
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+    a.addSurface(DriftKey::ofWindow(5), 200, 500, 300);
     frame();
     scene().send(command::CallBirds{});
     a.birds().setOverview(true);
@@ -110,7 +110,7 @@ TEST_F(FestiveSceneTest, TheTestCallBringsTheBirdsTheFireworksOrSantaOnceOnTheMa
             screen.moveLeft(main ? 0 : 1440);
             const std::shared_ptr<SnowScene> scene = makeScene();
             SnowSceneAccess s{*scene};
-            s.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+            s.addSurface(DriftKey::ofWindow(5), 200, 500, 300);
             const auto run = [&](double seconds) {
                 for (double t = 0; t < seconds; t += 1.0 / 60) {
                     clock.advance(1.0 / 60);

@@ -113,7 +113,7 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
     const Case cases[] = {{Surface::Kind::window, 1.2f * 2.7f}, {Surface::Kind::dock, 1.2f}};
     for (const Case& c : cases) {
         SnowSceneAccess a = access();
-        SurfacePtr s = a.addSurface(QStringLiteral("d"), c.kind, 200, 500, 200);
+        SurfacePtr s = a.addSurface(DriftKey{c.kind, 1}, 200, 500, 200);
         plainFlake({301, 501}, 1.2f);
         a.flakes().move(record(0.05));
         EXPECT_NEAR(sum(*s), c.added, 1e-4) << static_cast<int>(c.kind);
@@ -121,7 +121,7 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
         EXPECT_EQ(landed.settleT, 0);
         EXPECT_EQ(landed.p.y(), 500);
         EXPECT_EQ(landed.rest.lock(), s);
-        a.removeSurface(QStringLiteral("d"));
+        a.removeSurface(s->key);
         a.flakes().removeFlake(a.flakes().all().size() - 1);
     }
 }
@@ -129,7 +129,7 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
 TEST_F(FlakeTest, LumpLandsOnceWithItsOwnMass) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
     ASSERT_TRUE(a.flakes().spawnChunk({301, 502}, {0, -100}, 2, true, 0));
     for (int i = 0; i < 5; ++i)
         a.flakes().move(record(0.02));
@@ -163,7 +163,7 @@ TEST_F(FlakeTest, LumpsRestOnTheOpenGroundOnlyOverTheScene) {
 TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
     plainFlake({301, 501}, 1);
     a.flakes().move(record(0.05));
     ASSERT_EQ(a.flakes().all().back().settleT, 0);
@@ -179,8 +179,8 @@ TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
     s->cap[50] = 24;
 
     // The drift is replaced by a new object under the same key: the flake is released.
-    a.removeSurface(QStringLiteral("w3"));
-    SurfacePtr replacement = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 250, 520, 200);
+    a.removeSurface(DriftKey::ofWindow(3));
+    SurfacePtr replacement = a.addSurface(DriftKey::ofWindow(3), 250, 520, 200);
     a.flakes().move(record(0.01));
     const Flake& f = a.flakes().all().back();
     EXPECT_LT(f.settleT, 0);
@@ -191,10 +191,10 @@ TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
 TEST_F(FlakeTest, FlakeOnADriftThatIsGoneKeepsRestingUntilItFades) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
+    a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
     plainFlake({301, 501}, 1);
     a.flakes().move(record(0.05));
-    a.removeSurface(QStringLiteral("w3")); // nobody holds the drift any more
+    a.removeSurface(DriftKey::ofWindow(3)); // nobody holds the drift any more
     a.flakes().move(record(0.3));
     ASSERT_EQ(a.flakes().all().size(), 1u);
     EXPECT_GE(a.flakes().all().back().settleT, 0);
@@ -209,8 +209,8 @@ TEST_F(FlakeTest, DestroyingASceneLeavesNoDanglingDriftReferences) {
     {
         auto owned = makeScene();
         SnowSceneAccess a{*owned};
-        kept = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
-        watched = a.addSurface(QStringLiteral("w4"), Surface::Kind::window, 600, 500, 200);
+        kept = a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
+        watched = a.addSurface(DriftKey::ofWindow(4), 600, 500, 200);
         a.flakes().newFlake(a.frameAt(clock.media()), 501.0);
     }
     EXPECT_TRUE(watched.expired()) << "the scene owned its drifts";
@@ -261,7 +261,7 @@ TEST_F(FlakeTest, PooledSpritesComeBackPlain) {
 TEST_F(FlakeTest, RestingLifetimesByKind) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    a.addSurface(DriftKey::ground(), 0, 0, 1440);
     plainFlake({301, 1}, 1);
     Flake& star = plainFlake({501, 1}, 0);
     star.star = true;

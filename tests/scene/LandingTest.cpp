@@ -11,8 +11,8 @@ class LandingTest : public SceneFixture {};
 
 TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
     SnowSceneAccess a = access();
-    SurfacePtr low = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
-    SurfacePtr high = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
+    SurfacePtr low = a.addSurface(DriftKey::ground(), 0, 0, 1440);
+    SurfacePtr high = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
     high->h[50] = 4; // x 300 ... 302: top at 304
     struct Case {
         const char* what;
@@ -44,7 +44,7 @@ TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
 
 TEST_F(LandingTest, CoveredSpotsAndTheOverviewCatchNothing) {
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
     s->cap[50] = 0.9f;
     EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
     s->cap[50] = 24;
@@ -54,8 +54,8 @@ TEST_F(LandingTest, CoveredSpotsAndTheOverviewCatchNothing) {
 
 TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
     SnowSceneAccess a = access();
-    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
-    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr front = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
+    SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 200, 500, 200);
     front->rank = 0;
     back->rank = 1;
     int onBack = 0;
@@ -72,8 +72,8 @@ TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
 
 TEST_F(LandingTest, ASearchThatPassesTheBackWindowFindsTheFrontOne) {
     SnowSceneAccess a = access();
-    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
-    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr front = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
+    SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 200, 500, 200);
     front->rank = 0;
     back->rank = 1;
     front->h[50] = 3;

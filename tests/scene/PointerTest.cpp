@@ -23,8 +23,8 @@ protected:
 
     Pointer& pointer() { return access().pointer(); }
     Balls& balls() { return access().balls(); }
-    SurfacePtr drift(const QString& key, Surface::Kind kind, double x0, double y, double width, float snow) {
-        SurfacePtr s = access().addSurface(key, kind, x0, y, width);
+    SurfacePtr drift(DriftKey key, double x0, double y, double width, float snow) {
+        SurfacePtr s = access().addSurface(key, x0, y, width);
         std::fill(s->h.begin(), s->h.end(), snow);
         return s;
     }
@@ -71,8 +71,8 @@ TEST(GrabKeyTest, OptionOrControlAloneSelectAGrab) {
 }
 
 TEST_F(PointerTest, SnowNearNeedsMoreThanOneAndAHalfPointsWithinEightAbove) {
-    drift(QStringLiteral("w1"), Surface::Kind::window, 100, 100, 200, 2);
-    drift(QStringLiteral("w2"), Surface::Kind::window, 600, 100, 200, 1.5f);
+    drift(DriftKey::ofWindow(1), 100, 100, 200, 2);
+    drift(DriftKey::ofWindow(2), 600, 100, 200, 1.5f);
     EXPECT_FALSE(pointer().snowNear({200, 111}));
     EXPECT_TRUE(pointer().snowNear({200, 110}));
     EXPECT_TRUE(pointer().snowNear({95, 101})) << "6 pt beyond the end";
@@ -90,7 +90,7 @@ TEST_F(PointerTest, TheBrushCutsACircleOutOfAWindowDrift) {
     const Case cases[] = {
         {196, 0, 0}, {196, 8, 1}, {197, 9, 5 - (5 - 2.641101f)}, {196, 10, 5}, {196, -12, 5}};
     for (const Case& c : cases) {
-        SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 100, 100, 200, 5);
+        SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 100, 200, 5);
         pointer().sweep(record(), {static_cast<double>(c.pointerX), 115});
         const double centre = c.pointerX + 5 + c.aside;
         EXPECT_NEAR(s->h[static_cast<std::size_t>((centre - 100) / CW)], c.left, 1e-3)
@@ -108,7 +108,7 @@ TEST_F(PointerTest, TheBrushCutsACircleOutOfAWindowDrift) {
 
 TEST_F(PointerTest, ScoopingTakesOnlyFastStrokesDownToTheBlade) {
     for (const double speed : {400.0, 500.0}) {
-        SurfacePtr dock = drift(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800, 20);
+        SurfacePtr dock = drift(DriftKey::dock(), 300, 60, 800, 20);
         access().mouseVel() = {speed, 0};
         pointer().sweep(record(), {500, 90});
         const int first = (504 - 14 - 300) / 2, last = (504 + 14 - 300) / 2;
@@ -121,7 +121,7 @@ TEST_F(PointerTest, ScoopingTakesOnlyFastStrokesDownToTheBlade) {
 }
 
 TEST_F(PointerTest, TurningTheStrokeTossesTheLoadTheOldWayAndTheLoadIsCapped) {
-    SurfacePtr ground = drift(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440, 30);
+    SurfacePtr ground = drift(DriftKey::ground(), 0, 0, 1440, 30);
     Shovel::State& sh = pointer().shovel().state();
     sh.load = 10;
     sh.dir = 1;
@@ -164,7 +164,7 @@ TEST_F(PointerTest, TheShovelFlingsWhatItCarries) {
 }
 
 TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBurstsTheBalls) {
-    SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 0, 100, 2000, 10);
+    SurfacePtr s = drift(DriftKey::ofWindow(1), 0, 100, 2000, 10);
     BallPtr ball = balls().add({300, 300}, 400, false);
     BallPtr parked = balls().add({150, 111.5}, pi * 100, false);
     parked->onSurface = s;
@@ -216,7 +216,7 @@ TEST_F(PointerTest, ThePointersWindPushesNearFlakesOnly) {
 }
 
 TEST_F(PointerTest, AKeyGrabStartsOnlyAfterAMomentWhileMovingThroughSnow) {
-    drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 600, 10);
+    drift(DriftKey::ofWindow(1), 100, 400, 600, 10);
     const ModifierFlags option = keys({Modifier::option});
     int x = 200;
     // Three frames (0.1 s) of a held key: no grab however it moves.
@@ -248,7 +248,7 @@ TEST_F(PointerTest, TheOverlayTakesThePointerOnlyWhereSomethingCanBeGrabbed) {
     std::vector<bool> reported;
     scene().onInteractive = [&](bool on) { reported.push_back(on); };
     BallPtr ball = balls().add({300, 10}, pi * 100, false);
-    drift(QStringLiteral("w1"), Surface::Kind::window, 600, 400, 400, 10);
+    drift(DriftKey::ofWindow(1), 600, 400, 400, 10);
 
     pointAt({300, 12});
     frame();
@@ -273,7 +273,7 @@ TEST_F(PointerTest, TheOverlayTakesThePointerOnlyWhereSomethingCanBeGrabbed) {
 // ---- making, dragging and throwing ----
 
 TEST_F(PointerTest, AControlClickMakesABallOnlyAtSnow) {
-    SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 200, 2);
+    SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 400, 200, 2);
     EXPECT_FALSE(event(Phase::down, {800, 800}, 1, Qt::ControlModifier));
     EXPECT_TRUE(event(Phase::down, {200, 403}, 1, Qt::ControlModifier));
     const BallPtr ball = pointer().held();
@@ -285,7 +285,7 @@ TEST_F(PointerTest, AControlClickMakesABallOnlyAtSnow) {
 }
 
 TEST_F(PointerTest, The41stBallBurstsTheOldest) {
-    drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 600, 10);
+    drift(DriftKey::ofWindow(1), 100, 400, 600, 10);
     std::vector<BallPtr> made;
     for (int i = 0; i < 40; ++i)
         made.push_back(balls().add({20.0 + 30 * i, 800}, pi * 36, false));
@@ -365,7 +365,7 @@ TEST_F(PointerTest, AGentleReleaseAboveABallDropsOnToIt) {
 }
 
 TEST_F(PointerTest, AHeapDroppedOnADriftSplatsASnowballRests) {
-    SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 400, 0);
+    SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 400, 400, 0);
     BallPtr heap = balls().add({200, 420}, pi * 100, true);
     BallPtr ball = balls().add({400, 420}, pi * 100, false);
     for (const BallPtr& b : {heap, ball}) {

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
-    const SurfacePtr ground = rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    const SurfacePtr ground = rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     ground->h.assign(ground->h.size(), 10.0f);
     presents().drop({700, 400}, {80, 40}, 1.5);
     ASSERT_EQ(presents().gifts().size(), 1u);
@@ -45,7 +45,7 @@ TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
 }
 
 TEST_F(PresentsTest, PuffsKeepToTheChunkLimit) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     rig.snow.chunks = LooseSnow::chunkLimit - 2;
     presents().drop({700, 100}, {0, 0}, 1);
     run(1);
@@ -53,7 +53,7 @@ TEST_F(PresentsTest, PuffsKeepToTheChunkLimit) {
 }
 
 TEST_F(PresentsTest, RestsFortySecondsThenFadesAndLeaves) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     presents().drop({700, 0.1}, {0, 0}, 1);
     run(1.0 / 60); // lands at once
     ASSERT_TRUE(first().surface.lock());
@@ -83,7 +83,7 @@ TEST_F(PresentsTest, TheNinthPresentTakesTheFirstOnesPlace) {
 }
 
 TEST_F(PresentsTest, ALyingPresentFollowsItsDriftAndHidesUnderAWindow) {
-    const SurfacePtr roof = rig.drifts.add(QStringLiteral("w1"), Surface::Kind::window, 600, 500, 200);
+    const SurfacePtr roof = rig.drifts.add(DriftKey::ofWindow(1), 600, 500, 200);
     presents().drop({700, 520}, {0, 0}, 1);
     run(0.5);
     ASSERT_EQ(first().surface.lock(), roof);
@@ -99,9 +99,9 @@ TEST_F(PresentsTest, ALyingPresentFollowsItsDriftAndHidesUnderAWindow) {
 }
 
 TEST_F(PresentsTest, PresentsFallAgainWhenTheirDriftGoesOrHasNoColumns) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
-    const SurfacePtr roof = rig.drifts.add(QStringLiteral("w1"), Surface::Kind::window, 600, 500, 200);
-    const SurfacePtr other = rig.drifts.add(QStringLiteral("w2"), Surface::Kind::window, 100, 400, 200);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
+    const SurfacePtr roof = rig.drifts.add(DriftKey::ofWindow(1), 600, 500, 200);
+    const SurfacePtr other = rig.drifts.add(DriftKey::ofWindow(2), 100, 400, 200);
     presents().drop({700, 520}, {0, 0}, 1);
     presents().drop({200, 420}, {0, 0}, 1);
     run(2);

@@ -97,7 +97,7 @@ TEST_F(SantaFlightsTest, ALaunchByHandReplacesTheFlightAndPostponesTheNext) {
 }
 
 TEST_F(SantaFlightsTest, AFlightCrossesTheDisplayDropsPresentsAndEnds) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     rig.step(rig.frame(1000));
     ASSERT_TRUE(rig.santa.launchSanta(false, 1000));
     EXPECT_TRUE(rig.plan.current()->route.empty()) << "no workspace known";
@@ -134,7 +134,7 @@ TEST_F(SantaFlightsTest, AFlightCrossesTheDisplayDropsPresentsAndEnds) {
 }
 
 TEST_F(SantaFlightsTest, PresentsNearTheFarEdgeFallStraightDown) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     const auto f = handMade(rig, {0.3, 0.62});
     const double t = run(rig, 1000, when(*f, 0.31) - 1000);
     ASSERT_EQ(rig.presents.gifts().size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(SantaFlightsTest, PresentsNearTheFarEdgeFallStraightDown) {
 }
 
 TEST_F(SantaFlightsTest, NoPresentsWhileTheWorkspaceSlides) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     const auto f = handMade(rig, {0.3});
     double t = 1000;
     for (; t < when(*f, 0.5); t += 1.0 / 60) {

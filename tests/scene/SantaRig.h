@@ -24,8 +24,8 @@ namespace flurrin::test {
 // Drifts that are nothing but the surfaces a test lays out; a body lands where it crosses the snow top.
 class FakeDrifts final : public DriftLanding {
 public:
-    SurfacePtr add(const QString& key, Surface::Kind kind, double x0, double y, double width) {
-        auto s = std::make_shared<Surface>(key, kind);
+    SurfacePtr add(DriftKey key, double x0, double y, double width) {
+        auto s = std::make_shared<Surface>(key);
         s->setGeometry(x0, y, width);
         surfaces.push_back(s);
         return s;

@@ -21,7 +21,7 @@ protected:
     SceneDiagnosticsTest() {
         switches.debug = true;
         setVeltaDebugForTesting(true);
-        dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
+        dock = access().addSurface(DriftKey::dock(), 300, 60, 800);
     }
 
     SurfacePtr dock;
@@ -30,7 +30,7 @@ protected:
 TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     SnowSceneAccess a = access();
     std::fill(dock->h.begin(), dock->h.end(), 0.5f); // too low to spill
-    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 100);
+    a.addSurface(DriftKey::ofWindow(5), 200, 500, 100);
 
     testing::internal::CaptureStderr();
     frame();
@@ -57,11 +57,11 @@ TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
 
 TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBalls) {
     SnowSceneAccess a = access();
-    SurfacePtr roof = a.addSurface(QStringLiteral("w9"), Surface::Kind::window, 200, 500, 100);
+    SurfacePtr roof = a.addSurface(DriftKey::ofWindow(9), 200, 500, 100);
     a.addBall({400.6, 69.5}, 8, dock); // at rest on the dock's line
     a.addBall({900, 400}, 6);
     a.addBall({230, 510}, 5, roof);
-    a.drifts().park(*roof, QStringLiteral("w9")); // its window went to another workspace
+    a.drifts().park(*roof, DriftKey::ofWindow(9)); // its window went to another workspace
 
     testing::internal::CaptureStderr();
     frame();

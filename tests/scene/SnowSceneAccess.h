@@ -56,14 +56,14 @@ struct SnowSceneAccess {
         return drifts().sync(frame);
     }
     // Registers a drift the way the drift sync does.
-    SurfacePtr addSurface(const QString& key, Surface::Kind kind, double x0, double y, double width) {
-        auto surface = std::make_shared<Surface>(key, kind);
+    SurfacePtr addSurface(DriftKey key, double x0, double y, double width) {
+        auto surface = std::make_shared<Surface>(key);
         surface->setGeometry(x0, y, width);
         drifts().add(surface);
         return surface;
     }
     // Takes a drift out of the scene (its node leaves the tree).
-    void removeSurface(const QString& key) { drifts().remove(key); }
+    void removeSurface(DriftKey key) { drifts().remove(key); }
     // A ball in the scene resting on `on` (or in the air when null).
     BallPtr addBall(QPointF p, double r, const SurfacePtr& on = nullptr) {
         auto ball =

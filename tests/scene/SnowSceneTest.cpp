@@ -14,7 +14,7 @@ protected:
 
     // A registered window drift of `columns` columns holding `height` in each.
     SurfacePtr roof(double height, int columns = 100, double y = 500) {
-        SurfacePtr s = access().addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, y, columns * CW);
+        SurfacePtr s = access().addSurface(DriftKey::ofWindow(5), 200, y, columns * CW);
         std::fill(s->h.begin(), s->h.end(), static_cast<float>(height));
         return s;
     }
@@ -141,7 +141,7 @@ TEST_F(SnowSceneTest, YankedWindowThrowsAShareOfItsSnow) {
         EXPECT_FLOAT_EQ(s->h[50], c.left) << c.upVy;
         EXPECT_EQ(s->upVy, 0);
         EXPECT_GT(access().flakes().chunkCount(), chunksBefore);
-        access().removeSurface(QStringLiteral("w5"));
+        access().removeSurface(DriftKey::ofWindow(5));
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
 TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     frame();
     SurfacePtr s = roof(10);
-    access().drifts().cache().store(QStringLiteral("w9"), 100.0, std::vector<float>(50, 3));
+    access().drifts().cache().store(DriftKey::ofWindow(9), 100.0, std::vector<float>(50, 3));
     scene().send(command::ClearAll{});
     for (float h : s->h)
         EXPECT_EQ(h, 0);

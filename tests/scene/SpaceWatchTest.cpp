@@ -75,7 +75,7 @@ TEST_F(SpaceWatchTest, AFullScreenWorkspaceLogsOnceAndHidesTheDrifts) {
     client(1, 100, 500, 400);
     frame(0.05);
     ASSERT_NE(drift(1), nullptr);
-    ASSERT_NE(drift(QStringLiteral("ground")), nullptr);
+    ASSERT_NE(drift(DriftKey::ground()), nullptr);
 
     fullScreenClient(0);
     testing::internal::CaptureStderr();

@@ -9,7 +9,7 @@ using namespace flurrin;
 namespace {
 
 std::unique_ptr<Surface> windowDrift(double width, double x0 = 100, double y = 500) {
-    auto s = std::make_unique<Surface>(QStringLiteral("w1"), Surface::Kind::window);
+    auto s = std::make_unique<Surface>(DriftKey::ofWindow(1));
     s->setGeometry(x0, y, width);
     return s;
 }

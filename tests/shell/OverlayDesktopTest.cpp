@@ -60,14 +60,10 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const 
 // The scenes of the overlays under test: the shared desktop, the process's clock and settings.
 SnowScene::Services sceneServices() {
     static FlightPlan santaFlights(systemRandom());
-    return {Settings::shared(),
-            std::make_shared<SharedSceneDesktop>(),
-            flurrin::clock(),
-            systemRandom(),
-            &Lesson::post,
-            &SnowQuiet::measure,
-            santaFlights,
-            {}};
+    return {Settings::shared(), std::make_shared<SharedSceneDesktop>(),
+            flurrin::clock(),   systemRandom(),
+            &Lesson::post,      &SnowQuiet::measure,
+            santaFlights,       {}};
 }
 
 bool contains(const std::vector<std::uint32_t>& list, std::uint32_t v) {
@@ -435,7 +431,8 @@ TEST_F(OverlayDesktopTest, PlayingWithTheSnowOnAWindow) {
     // Snow on the window's top edge.
     ASSERT_TRUE(
         waitUntil([&] { return o.scene().send(command::Prefill{static_cast<int>(below.winId())}); }, 10000));
-    const SurfacePtr drift = scene.drifts().find(QStringLiteral("w%1").arg(below.winId()));
+    const SurfacePtr drift =
+        scene.drifts().find(DriftKey::ofWindow(static_cast<std::uint32_t>(below.winId())));
     ASSERT_TRUE(drift);
     // Scene points to root pixels (one display at the origin).
     const auto root = [&](double x, double y) {

@@ -50,7 +50,7 @@ void BallTestHooks::run(const SceneFrame& frame) {
 QString BallTestHooks::throwReport(const Surface& s, float before, std::size_t balls) {
     const float peak = s.h.empty() ? 0.0f : *std::ranges::max_element(s.h);
     return QStringLiteral("throw %1 roof snow %2 -> %3 peak %4 balls %5")
-        .arg(s.key)
+        .arg(s.key.text())
         .arg(static_cast<long long>(before))
         .arg(static_cast<long long>(total(s)))
         .arg(shortest(peak))
@@ -79,7 +79,7 @@ void BallTestHooks::throwBall(const SceneFrame& frame) {
 
 void BallTestHooks::buildSnowmen(const SceneFrame& frame) {
     man(switches_.testSnowmanX.value_or(300), 0);
-    if (const SurfacePtr d = drifts_.find(QStringLiteral("dock"))) {
+    if (const SurfacePtr d = drifts_.find(DriftKey::dock())) {
         // Each touches the one below, the largest on top.
         const double x = d->x0 + 0.45 * d->width();
         balls_.add({x, d->y + 2 + 17}, area(17), false);
@@ -96,7 +96,7 @@ void BallTestHooks::buildSnowmen(const SceneFrame& frame) {
     man(s->x0 + s->width() / 2, s->y + 2);
     dlog([&] {
         return QStringLiteral("snowman %1 at %2,%3")
-            .arg(s->key)
+            .arg(s->key.text())
             .arg(static_cast<long long>(s->x0 + s->width() * 0.5))
             .arg(static_cast<long long>(s->y));
     });

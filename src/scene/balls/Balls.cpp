@@ -33,7 +33,7 @@ double dot(Vec2 a, Vec2 b) {
 }
 
 QString whereOf(const Ball& b) {
-    if (const SurfacePtr on = b.onSurface.lock()) return on->key;
+    if (const SurfacePtr on = b.onSurface.lock()) return on->key.text();
     if (b.onGround) return QStringLiteral("G");
     if (!b.onBall.expired()) return QStringLiteral("ball");
     return QStringLiteral("air");
@@ -106,7 +106,7 @@ void Balls::update(const SceneFrame& frame) {
         if (const SurfacePtr on = b->onSurface.lock())
             absorb(*b, *on, limit);
         else if (b->onGround)
-            if (const SurfacePtr ground = drifts_.find(QStringLiteral("ground"))) absorb(*b, *ground, limit);
+            if (const SurfacePtr ground = drifts_.find(DriftKey::ground())) absorb(*b, *ground, limit);
     }
     for (const BallPtr& b : balls_)
         if (b->lump && !b->dragging && !b->supported()) shed(*b);
@@ -341,7 +341,7 @@ void Balls::burst(Ball& ball, bool lands) {
 
 void Balls::splat(Ball& ball) {
     SurfacePtr target = ball.onSurface.lock();
-    if (!target && ball.onGround) target = drifts_.find(QStringLiteral("ground"));
+    if (!target && ball.onGround) target = drifts_.find(DriftKey::ground());
     if (!target || target->n <= 0) {
         burst(ball, true);
         return;

@@ -224,7 +224,7 @@ void Birds::callBirds() {
         const double sy = size_.height() * rnd(0.55, 0.9);
         auto b = std::make_unique<Bird>(QPointF(sx, sy), s, localX, random_);
         debugLine(QStringLiteral("bird -> %1 at %2,%3 from %4,%5")
-                      .arg(s->key)
+                      .arg(s->key.text())
                       .arg(whole(s->x0 + localX))
                       .arg(whole(s->y))
                       .arg(whole(sx))

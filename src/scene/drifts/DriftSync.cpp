@@ -80,11 +80,11 @@ bool DriftSync::sync(const SceneFrame& frame) {
         occluders.emplace_back(dock->x(), bottom, dock->width(), maxY(*dock) - bottom);
     }
 
-    std::vector<QString> oldWindowKeys;
+    std::vector<DriftKey> oldWindowKeys;
     for (const SurfacePtr& s : drifts_.list())
         if (s->kind == Surface::Kind::window) oldWindowKeys.push_back(s->key);
-    std::vector<QString> keep;
-    const auto keeps = [&](const QString& key) { return std::ranges::find(keep, key) != keep.end(); };
+    std::vector<DriftKey> keep;
+    const auto keeps = [&](DriftKey key) { return std::ranges::find(keep, key) != keep.end(); };
 
     if (frame.onWindows) {
         int c = 0;
@@ -96,8 +96,8 @@ bool DriftSync::sync(const SceneFrame& frame) {
             const bool gets =
                 top > 2 && top < H - 2 && x1 - x0 >= 30 && std::min(W, x1) - std::max(x0, 0.0) >= 1;
             if (gets) {
-                const QString key = QStringLiteral("w%1").arg(k.id);
-                place(pass, key, Surface::Kind::window, x0, x1, top, occluders);
+                const DriftKey key = DriftKey::ofWindow(k.id);
+                place(pass, key, x0, x1, top, occluders);
                 Surface& s = *drifts_.find(key);
                 s.rank = c++;
                 s.order = static_cast<int>(std::ranges::find(kept, k.id, &Kept::id) - kept.begin());
@@ -121,7 +121,7 @@ bool DriftSync::sync(const SceneFrame& frame) {
     }
 
     dockRect_ = dock;
-    const QString dockKey = QStringLiteral("dock");
+    const DriftKey dockKey = DriftKey::dock();
     if (offCorner) {
         if (drifts_.find(dockKey)) keep.push_back(dockKey);
     } else if (dock && maxY(*dock) > 0 && !frame.dockAutohide) {
@@ -133,15 +133,14 @@ bool DriftSync::sync(const SceneFrame& frame) {
                 maxY(f) >= frame.menuBottom - 14)
                 dockOccluders.emplace_back(dock->x() - 1, maxY(*dock) - 1, dock->width() + 2, H);
         }
-        place(pass, dockKey, Surface::Kind::dock, dock->x() + 12, maxX(*dock) - 12, maxY(*dock),
-              dockOccluders);
+        place(pass, dockKey, dock->x() + 12, maxX(*dock) - 12, maxY(*dock), dockOccluders);
         keep.push_back(dockKey);
     }
 
     if (!hidden) {
         // The ground is covered wherever the dock or a window reaches down to the bottom.
-        place(pass, QStringLiteral("ground"), Surface::Kind::ground, 0, W, 0, occluders);
-        keep.push_back(QStringLiteral("ground"));
+        place(pass, DriftKey::ground(), 0, W, 0, occluders);
+        keep.push_back(DriftKey::ground());
     }
 
     const auto still = std::ranges::count_if(oldWindowKeys, keeps);
@@ -166,7 +165,7 @@ bool DriftSync::sync(const SceneFrame& frame) {
     return true;
 }
 
-void DriftSync::remove(Pass& pass, const QString& key, Surface& s, bool storeWindows) {
+void DriftSync::remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows) {
     if (s.kind != Surface::Kind::window) {
         if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
         drifts_.park(s, key);
@@ -174,29 +173,28 @@ void DriftSync::remove(Pass& pass, const QString& key, Surface& s, bool storeWin
         drifts_.remove(key, true);
         return;
     }
-    bool ok = false;
-    const std::uint32_t number = key.mid(1).toUInt(&ok);
     // Every window drift went at once (a workspace switch, all windows hidden, a full-screen
     // workspace): a window that still exists is stored away and watched. One read of the client list
     // answers for all of them.
-    if (storeWindows && ok && !pass.clients) pass.clients = drifts_.clients();
-    if (storeWindows && ok && pass.clients->contains(number)) {
+    if (storeWindows && !pass.clients) pass.clients = drifts_.clients();
+    if (storeWindows && pass.clients->contains(key.window)) {
         if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
         drifts_.park(s, key);
-        drifts_.watchVanished(key, number, drifts_.find(key), pass.frame.now);
+        drifts_.watchVanished(drifts_.find(key), pass.frame.now);
     } else if (holdsSnow(s, 0.3f)) {
         drifts_.dropSnow(s);
     }
     drifts_.remove(key);
 }
 
-void DriftSync::place(const Pass& pass, const QString& key, Surface::Kind kind, double x0, double x1,
-                      double y, const std::vector<QRectF>& occluders) {
+void DriftSync::place(const Pass& pass, DriftKey key, double x0, double x1, double y,
+                      const std::vector<QRectF>& occluders) {
     const SceneFrame& frame = pass.frame;
+    const Surface::Kind kind = key.kind;
     SurfacePtr sp = drifts_.find(key);
     const bool created = !sp;
     if (created) {
-        sp = std::make_shared<Surface>(key, kind);
+        sp = std::make_shared<Surface>(key);
         drifts_.add(sp);
     }
     Surface& s = *sp;
@@ -231,7 +229,7 @@ void DriftSync::place(const Pass& pass, const QString& key, Surface::Kind kind, 
     if (hadParked) drifts_.unpark(key, s);
 }
 
-void DriftSync::restore(Surface& s, const QString& key) {
+void DriftSync::restore(Surface& s, DriftKey key) {
     const std::optional<DriftCache::Heights> stored = drifts_.cache().takeHeights(key);
     if (!stored) return;
     const auto count = static_cast<int>(stored->h.size());

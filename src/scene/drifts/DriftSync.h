@@ -43,15 +43,15 @@ public:
 private:
     struct Pass; // what one sync works with
     // Creates or updates the drift `key` on the line x0...x1 at height y.
-    void place(const Pass& pass, const QString& key, Surface::Kind kind, double x0, double x1, double y,
+    void place(const Pass& pass, DriftKey key, double x0, double x1, double y,
                const std::vector<QRectF>& occluders);
-    void restore(Surface& s, const QString& key);
+    void restore(Surface& s, DriftKey key);
     void moved(const Pass& pass, Surface& s, Vec2 shift, double dt);
     void throwLost(const Surface& s, const std::vector<Surface::Lost>& lost);
     void throwScraped(const Pass& pass, const Surface& s, const std::vector<Surface::Scraped>& scraped);
     void knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept);
     void clearOffScreen(const Pass& pass, Surface& s);
-    void remove(Pass& pass, const QString& key, Surface& s, bool storeWindows);
+    void remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows);
 
     Drifts& drifts_;
     std::vector<QRectF> winRects_;

@@ -152,7 +152,7 @@ void Drifts::clearAll() {
         s->touched();
     }
     // The balls burst already (Balls takes the command first); the parked ones go without a show.
-    for (const QString& key : cache_.keys()) {
+    for (const DriftKey key : cache_.keys()) {
         std::vector<BallPtr> balls;
         for (DriftCache::ParkedBall& p : cache_.takeParked(key))
             balls.push_back(std::move(p.ball));
@@ -162,7 +162,7 @@ void Drifts::clearAll() {
 }
 
 bool Drifts::prefill(int windowNumber) {
-    const SurfacePtr found = find(QStringLiteral("w%1").arg(windowNumber));
+    const SurfacePtr found = find(DriftKey::ofWindow(static_cast<std::uint32_t>(windowNumber)));
     if (!found || found->n <= 10) return false;
     Surface& s = *found;
     for (int i = 0; i < s.n; ++i) {
@@ -181,7 +181,7 @@ bool Drifts::prefill(int windowNumber) {
 }
 
 bool Drifts::flurry(int windowNumber, int count, double top) {
-    const SurfacePtr s = find(QStringLiteral("w%1").arg(windowNumber));
+    const SurfacePtr s = find(DriftKey::ofWindow(static_cast<std::uint32_t>(windowNumber)));
     if (!s || s->n <= 10) return false;
     snow_.burst(s->x0, s->width(), s->y, top, count);
     return true;
@@ -204,14 +204,14 @@ float Drifts::contentScore() const {
 SceneFeature::DebugSegment Drifts::debugSegment() const {
     QStringList parked;
     for (const auto& [key, balls] : cache_.parked())
-        parked << QStringLiteral("\"%1\": %2").arg(key).arg(balls.size());
+        parked << QStringLiteral("\"%1\": %2").arg(key.text()).arg(balls.size());
     QStringList drifts;
     for (const SurfacePtr& s : surfaceList_)
-        drifts << QStringLiteral("%1:%2").arg(s->key).arg(static_cast<long long>(mass(*s)));
+        drifts << QStringLiteral("%1:%2").arg(s->key.text()).arg(static_cast<long long>(mass(*s)));
     drifts.sort();
 
     QString dockText = QStringLiteral("-");
-    if (const SurfacePtr d = find(QStringLiteral("dock"))) {
+    if (const SurfacePtr d = find(DriftKey::dock())) {
         dockText = QStringLiteral("%1,w%2,y%3,m%4")
                        .arg(static_cast<long long>(d->x0))
                        .arg(static_cast<long long>(d->width()))
@@ -322,7 +322,7 @@ void Drifts::layAway(const SceneFrame& frame, double seconds) {
 
 // ---- the drifts ----
 
-SurfacePtr Drifts::find(const QString& key) const {
+SurfacePtr Drifts::find(DriftKey key) const {
     const auto it = surfaces_.find(key);
     return it == surfaces_.end() ? nullptr : it->second;
 }
@@ -335,7 +335,7 @@ void Drifts::add(const SurfacePtr& s) {
         surfaceList_.push_back(drift);
 }
 
-void Drifts::remove(const QString& key, bool keepNode) {
+void Drifts::remove(DriftKey key, bool keepNode) {
     const auto it = surfaces_.find(key);
     if (it == surfaces_.end()) return;
     if (!keepNode) it->second->node->removeFromParent();
@@ -387,7 +387,8 @@ void Drifts::dropSnow(const Surface& s) {
         if (s.cap[static_cast<std::size_t>(i)] > 0.5f) total += s.visible(i);
     if (total <= 1) return;
     if (context_.switches.debug)
-        printDiagnostic(QStringLiteral("drop %1 mass %2").arg(s.key).arg(static_cast<long long>(total)));
+        printDiagnostic(
+            QStringLiteral("drop %1 mass %2").arg(s.key.text()).arg(static_cast<long long>(total)));
     // Aim for 40 to 220 lumps, leaving room under the limit of lumps in flight.
     const int k = std::max(40, std::min(220, LooseSnow::chunkLimit - snow_.chunkCount()));
     const float per = std::max(total / static_cast<float>(k), 2.0f);
@@ -409,31 +410,31 @@ void Drifts::dropSnow(const Surface& s) {
 
 // ---- what went away ----
 
-void Drifts::cacheHeights(const QString& key, const Surface& s) {
+void Drifts::cacheHeights(DriftKey key, const Surface& s) {
     balls_.discard(cache_.store(key, s.width(), s.h));
 }
 
-void Drifts::park(const Surface& s, const QString& key) {
+void Drifts::park(const Surface& s, DriftKey key) {
     const std::vector<BallPtr> list = balls_.takeOut(s);
     if (list.empty()) return;
     std::vector<DriftCache::ParkedBall> entries;
     for (const BallPtr& b : list)
         entries.push_back({b, {b->p.x() - s.x0, b->p.y() - s.y}});
     cache_.park(key, std::move(entries));
-    dlog([&] { return QStringLiteral("parked %1 balls of %2").arg(list.size()).arg(key); });
+    dlog([&] { return QStringLiteral("parked %1 balls of %2").arg(list.size()).arg(key.text()); });
 }
 
-void Drifts::unpark(const QString& key, const Surface& s) {
+void Drifts::unpark(DriftKey key, const Surface& s) {
     std::vector<DriftCache::ParkedBall> entries = cache_.takeParked(key);
     if (entries.empty()) return;
     const std::size_t n = entries.size();
     for (DriftCache::ParkedBall& e : entries)
         balls_.putBack(std::move(e.ball), {s.x0 + e.offset.dx, s.y + e.offset.dy});
-    dlog([&] { return QStringLiteral("unparked %1 balls of %2").arg(n).arg(key); });
+    dlog([&] { return QStringLiteral("unparked %1 balls of %2").arg(n).arg(key.text()); });
 }
 
-void Drifts::watchVanished(const QString& key, std::uint32_t windowNumber, SurfacePtr drift, double now) {
-    vanished_.push_back({key, windowNumber, std::move(drift), now});
+void Drifts::watchVanished(SurfacePtr drift, double now) {
+    vanished_.push_back({std::move(drift), now});
 }
 
 void Drifts::checkVanished(double now) {
@@ -444,17 +445,17 @@ void Drifts::checkVanished(double now) {
     std::vector<Vanished> left;
     for (Vanished& v : vanished_) {
         // Back: the new drift took over the stored heights and balls.
-        if (surfaces_.contains(v.key)) continue;
+        if (surfaces_.contains(v.drift->key)) continue;
         if (!clients) clients = clients_();
-        if (clients->contains(v.windowNumber)) {
+        if (clients->contains(v.drift->key.window)) {
             // Still away after 1.5 s: no longer watched; what is stored waits for its return.
             if (now - v.since <= 1.5) left.push_back(std::move(v));
             continue;
         }
         // Closed: its snow falls from where the window was, its balls reappear there and fall.
-        cache_.dropHeights(v.key);
+        cache_.dropHeights(v.drift->key);
         dropSnow(*v.drift);
-        unpark(v.key, *v.drift);
+        unpark(v.drift->key, *v.drift);
     }
     vanished_ = std::move(left);
 }
@@ -464,25 +465,23 @@ void Drifts::pruneStored(double now) {
     // and balls for ever, nor hand them to a new window that gets its number.
     if (now - storedCheck_ < storedCheckPeriod) return;
     storedCheck_ = now;
-    std::vector<QString> stored;
-    for (const QString& key : cache_.keys()) {
-        if (!key.startsWith(QLatin1Char('w')) || surfaces_.contains(key)) continue;
-        if (std::ranges::any_of(vanished_, [&](const Vanished& v) { return v.key == key; })) continue;
+    std::vector<DriftKey> stored;
+    for (const DriftKey key : cache_.keys()) {
+        if (key.kind != DriftKind::window || surfaces_.contains(key)) continue;
+        if (std::ranges::any_of(vanished_, [&](const Vanished& v) { return v.drift->key == key; })) continue;
         stored.push_back(key);
     }
     if (stored.empty()) return;
     const ClientList clients = clients_();
     if (!clients.readable()) return; // a list that cannot be read closes nothing
-    for (const QString& key : stored) {
-        bool ok = false;
-        const std::uint32_t number = key.mid(1).toUInt(&ok);
-        if (ok && clients.contains(number)) continue;
+    for (const DriftKey key : stored) {
+        if (clients.contains(key.window)) continue;
         cache_.dropHeights(key);
         std::vector<BallPtr> balls;
         for (DriftCache::ParkedBall& p : cache_.takeParked(key))
             balls.push_back(std::move(p.ball));
         balls_.discard(balls);
-        dlog([&] { return QStringLiteral("forgot %1: the window is gone").arg(key); });
+        dlog([&] { return QStringLiteral("forgot %1: the window is gone").arg(key.text()); });
     }
 }
 

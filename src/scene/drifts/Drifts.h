@@ -63,7 +63,7 @@ public:
 
     // ---- DriftSnow ----
     const std::vector<SurfacePtr>& list() const override { return surfaceList_; }
-    SurfacePtr find(const QString& key) const override;
+    SurfacePtr find(DriftKey key) const override;
     const std::vector<QRectF>& windowRects() const override { return sync_.windowRects(); }
     std::optional<QRectF> dockRect() const override { return sync_.dockRect(); }
 
@@ -73,7 +73,7 @@ public:
     // registered under the same key.
     void add(const SurfacePtr& s);
     // Takes the drift under `key` out (its node leaves the tree, unless `keepNode`).
-    void remove(const QString& key, bool keepNode = false);
+    void remove(DriftKey key, bool keepNode = false);
     const DriftSync& syncer() const { return sync_; }
     DriftCache& cache() { return cache_; }
     const DriftCache& cache() const { return cache_; }
@@ -94,14 +94,13 @@ public:
     const SceneSwitches& switches() const { return context_.switches; }
 
     // ---- what went away ----
-    void cacheHeights(const QString& key, const Surface& s);
+    void cacheHeights(DriftKey key, const Surface& s);
     // Stores the balls on `s` (and the balls stacked on them) away under `key`; unpark brings them
     // back at the same offsets from the drift `s`.
-    void park(const Surface& s, const QString& key);
-    void unpark(const QString& key, const Surface& s);
-    // Watches window `windowNumber`, whose drift `drift` went away at `now`: back, staying away, or
-    // closed.
-    void watchVanished(const QString& key, std::uint32_t windowNumber, SurfacePtr drift, double now);
+    void park(const Surface& s, DriftKey key);
+    void unpark(DriftKey key, const Surface& s);
+    // Watches the window of `drift`, which went away at `now`: back, staying away, or closed.
+    void watchVanished(SurfacePtr drift, double now);
     std::size_t vanishedCount() const { return vanished_.size(); }
     void checkVanished(double now);
     // Forgets what is stored for windows that no longer exist.
@@ -122,13 +121,11 @@ private:
     std::function<ClientList()> clients_;
     DriftSync sync_;
 
-    std::map<QString, SurfacePtr> surfaces_;
+    std::map<DriftKey, SurfacePtr> surfaces_;
     std::vector<SurfacePtr> surfaceList_; // the same drifts, in the map's order
     DriftCache cache_;                    // drifts (heights and balls) of windows and docks that went away
     struct Vanished {
-        QString key;
-        std::uint32_t windowNumber;
-        SurfacePtr drift;
+        SurfacePtr drift; // the window's key is the drift's
         double since;
     };
     std::vector<Vanished> vanished_;

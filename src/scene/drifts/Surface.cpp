@@ -29,10 +29,10 @@ float Surface::maxHeightFor(Kind kind) {
     return 30;
 }
 
-Surface::Surface(QString key_, Kind kind_)
-    : key(std::move(key_))
-    , kind(kind_)
-    , maxH(maxHeightFor(kind_))
+Surface::Surface(DriftKey key_)
+    : key(key_)
+    , kind(key_.kind)
+    , maxH(maxHeightFor(key_.kind))
     , node(Node::make())
     , fill(ShapeNode::make())
     , line(ShapeNode::make()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Vec2.h"
+#include "scene/drifts/DriftKey.h"
 #include "sprite/Node.h"
 #include "sprite/ShapeNode.h"
 
@@ -20,19 +21,19 @@ inline constexpr double CW = 2.0;
 // The scene owns its drifts; flakes, balls and the like hold them only weakly.
 class Surface {
 public:
-    enum class Kind { window, dock, ground };
+    using Kind = DriftKind;
     // The highest a drift of `kind` may grow, in points.
     static float maxHeightFor(Kind kind);
 
     // A column whose cap is below this is covered: it takes no deposits, never spills, is not drawn.
     static constexpr float hiddenCap = 0.5f;
 
-    Surface(QString key, Kind kind);
+    explicit Surface(DriftKey key);
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    const QString key; // "w<window number>", "dock" or "ground"
-    const Kind kind;
+    const DriftKey key;
+    const Kind kind; // the key's
     const float maxH;
 
     double x0 = 0;
