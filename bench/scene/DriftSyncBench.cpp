@@ -31,7 +31,7 @@ void resyncWithAMovingWindow(benchmark::State& state) {
     a.syncSurfaces(clock.media(), list);
     for (const SurfacePtr& s : a.drifts().list())
         for (int c = 0; c < s->n; ++c)
-            s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
+            s->setHeight(static_cast<std::size_t>(c), static_cast<float>(6 + 5 * std::sin(c * 0.3)));
 
     double dx = 3;
     SceneFrame frame = a.frameAt(clock.media());

@@ -27,7 +27,7 @@ void blizzard(benchmark::State& state, int windows, int snowmen) {
             a.addSurface(DriftKey::ofWindow(100 + i), (i * 173) % 2100, 200 + (i * 97) % 1000, width);
         s->rank = i;
         for (int c = 0; c < s->n; ++c)
-            s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
+            s->setHeight(static_cast<std::size_t>(c), static_cast<float>(6 + 5 * std::sin(c * 0.3)));
     }
     for (int i = 0; i < snowmen; ++i) {
         const double x = 64 + 124 * i;

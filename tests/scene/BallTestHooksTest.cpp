@@ -24,7 +24,7 @@ protected:
 
     static SurfacePtr roof(SnowSceneAccess a) {
         SurfacePtr s = a.addSurface(DriftKey::ofWindow(5), 100, 400, 400);
-        std::fill(s->h.begin(), s->h.end(), 3.0f);
+        s->setHeights(std::vector<float>(s->heights().size(), 3.0f));
         return s;
     }
 };
@@ -81,10 +81,10 @@ TEST(BallTestHooks, ReportLine) {
     EXPECT_EQ(BallTestHooks::throwReport(s, 0, 2),
               QStringLiteral("throw w3 roof snow 0 -> 0 peak 0.0 balls 2"));
     s.setGeometry(0, 0, 20);
-    std::fill(s.h.begin(), s.h.end(), 3.0f);
+    s.setHeights(std::vector<float>(s.heights().size(), 3.0f));
     EXPECT_EQ(BallTestHooks::throwReport(s, 40.7f, 1),
               QStringLiteral("throw w3 roof snow 40 -> 30 peak 3.0 balls 1"));
-    s.h[4] = 12.5f;
+    s.setHeight(4, 12.5f);
     EXPECT_EQ(BallTestHooks::throwReport(s, 40, 0),
               QStringLiteral("throw w3 roof snow 40 -> 39 peak 12.5 balls 0"));
 }

@@ -1,5 +1,6 @@
 #include "scene/birds/Birds.h"
 
+#include "DriftCover.h"
 #include "FeatureContext.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
@@ -48,7 +49,7 @@ struct FakeHabitat final : DriftList, LooseSnow {
     SurfacePtr add(DriftKey key, double x0, double y, double width, float height = 8) {
         auto s = std::make_shared<Surface>(key);
         s->setGeometry(x0, y, width);
-        std::fill(s->h.begin(), s->h.end(), height);
+        s->setHeights(std::vector<float>(s->heights().size(), height));
         drifts.push_back(s);
         return s;
     }
@@ -99,7 +100,7 @@ protected:
 
 TEST_F(BirdsTest, PerchStandsOneBelowTheVisibleSnowAndIgnoresDriftsWithoutColumns) {
     const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 100, 500, 200, 6);
-    s->cap[3] = 2;
+    test::cover(*s, {{3, 2}});
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 0), 505);
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 7), 501);   // column 3: the cap limits what shows
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, -20), 505); // clamped to the first column
@@ -128,7 +129,7 @@ TEST_F(BirdsTest, VisitsComeOnlyWhenDueAndWhileTheSettingIsOn) {
 TEST_F(BirdsTest, AFlockPerchesWithinTenPointsOfTheDriftsEnds) {
     // A 100 pt drift with snow only in the column 10 pt from its right end.
     const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 300, 400, 100, 0);
-    s->h[45] = 6;
+    s->setHeight(45, 6);
     for (int run = 0; run < 20; ++run) {
         birds.callBirds();
         for (const auto& b : birds.birds()) {
@@ -241,7 +242,7 @@ TEST_F(BirdsTest, CoveredSnowAndVanishedDriftsSendBirdsAway) {
     birds.callBirds();
     settle();
     Bird& b = first();
-    s->cap[static_cast<std::size_t>(b.localX / CW)] = 0.5;
+    test::cover(*s, {{static_cast<int>(b.localX / CW), 0.5f}});
     frame();
     EXPECT_EQ(b.state, Bird::State::leaving);
 

@@ -25,10 +25,10 @@ protected:
 
 TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
     SurfacePtr s = roof(10);
-    s->h[3] = 0.4f; // too little to shake
+    s->setHeight(3, 0.4f); // too little to shake
     access().drifts().shake(record(), *s, 0.2f, 0, 0);
-    EXPECT_FLOAT_EQ(s->h[0], 8);
-    EXPECT_FLOAT_EQ(s->h[3], 0.4f);
+    EXPECT_FLOAT_EQ(s->height(0), 8);
+    EXPECT_FLOAT_EQ(s->height(3), 0.4f);
     // 2 per column against a threshold of 1.6: a lump for every shaken column.
     EXPECT_EQ(lumps().size(), 99u);
     for (const Flake* f : lumps())
@@ -75,7 +75,7 @@ TEST_F(DriftKeepTest, DroppingAimsForLumpsUnderTheCap) {
             EXPECT_GE(thrown[i]->mass, c.minMass) << c.what;
             EXPECT_LE(thrown[i]->mass, c.maxMass) << c.what;
         }
-        EXPECT_FLOAT_EQ(s->h[5], c.height) << c.what << ": the heights stay";
+        EXPECT_FLOAT_EQ(s->height(5), c.height) << c.what << ": the heights stay";
         access().removeSurface(s->key);
     }
 }
@@ -131,7 +131,7 @@ TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
     EXPECT_EQ(access().drifts().vanishedCount(), 0u);
     EXPECT_TRUE(access().drifts().cache().heights().contains(DriftKey::ofWindow(1)));
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
-    EXPECT_FLOAT_EQ(drift(1)->h[20], 4) << "back later: the snow is back";
+    EXPECT_FLOAT_EQ(drift(1)->height(20), 4) << "back later: the snow is back";
 
     // Gone within the watch: its snow falls from where the window was, its balls reappear there.
     BallPtr ball = access().addBall({drift(1)->x0 + 30, drift(1)->y + 10}, 10, drift(1));

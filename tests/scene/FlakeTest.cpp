@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SceneFixture.h"
 #include "scene/art/Tex.h"
 #include "sprite/Action.h"
@@ -39,7 +40,9 @@ protected:
         return f;
     }
 
-    static float sum(const Surface& s) { return std::accumulate(s.h.begin(), s.h.end(), 0.0f); }
+    static float sum(const Surface& s) {
+        return std::accumulate(s.heights().begin(), s.heights().end(), 0.0f);
+    }
 };
 
 TEST_F(FlakeTest, DepthDecidesWhereAFlakeMayLand) {
@@ -173,10 +176,10 @@ TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
     EXPECT_NEAR(a.flakes().all().back().p.x(), 351, 1);
     EXPECT_EQ(a.flakes().all().back().p.y(), 520);
 
-    s->cap[50] = 0; // another window covers the spot
+    test::cover(*s, {{50, 0}}); // another window covers the spot
     a.flakes().move(record(0.01));
     EXPECT_TRUE(a.flakes().all().back().node->isHidden());
-    s->cap[50] = 24;
+    test::cover(*s, {});
 
     // The drift is replaced by a new object under the same key: the flake is released.
     a.removeSurface(DriftKey::ofWindow(3));

@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
     SnowSceneAccess a = access();
     SurfacePtr low = a.addSurface(DriftKey::ground(), 0, 0, 1440);
     SurfacePtr high = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
-    high->h[50] = 4; // x 300 ... 302: top at 304
+    high->setHeight(50, 4); // x 300 ... 302: top at 304
     struct Case {
         const char* what;
         double x, y0, y1;
@@ -45,9 +46,9 @@ TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
 TEST_F(LandingTest, CoveredSpotsAndTheOverviewCatchNothing) {
     SnowSceneAccess a = access();
     SurfacePtr s = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
-    s->cap[50] = 0.9f;
+    test::cover(*s, {{50, 0.9f}});
     EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
-    s->cap[50] = 24;
+    test::cover(*s, {});
     a.drifts().setOverview(true);
     EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
 }
@@ -76,7 +77,7 @@ TEST_F(LandingTest, ASearchThatPassesTheBackWindowFindsTheFrontOne) {
     SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 200, 500, 200);
     front->rank = 0;
     back->rank = 1;
-    front->h[50] = 3;
+    front->setHeight(50, 3);
     int onFront = 0;
     for (int i = 0; i < 1000; ++i) {
         const auto hit = a.drifts().findLanding(301, 950, -10, true, true);

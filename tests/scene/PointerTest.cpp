@@ -25,7 +25,7 @@ protected:
     Balls& balls() { return access().balls(); }
     SurfacePtr drift(DriftKey key, double x0, double y, double width, float snow) {
         SurfacePtr s = access().addSurface(key, x0, y, width);
-        std::fill(s->h.begin(), s->h.end(), snow);
+        s->setHeights(std::vector<float>(s->heights().size(), snow));
         return s;
     }
     // The pointer at scene point `p` (whole pixels), with keys and buttons held.
@@ -79,6 +79,21 @@ TEST_F(PointerTest, SnowNearNeedsMoreThanOneAndAHalfPointsWithinEightAbove) {
     EXPECT_FALSE(pointer().snowNear({700, 105})) << "too shallow";
 }
 
+TEST_F(PointerTest, SnowNearLooksFourColumnsToEachSideOfADriftAtAFractionalX) {
+    // The drift starts at x 0.1; the point lies over column 6 or 28.
+    struct Case {
+        int pointColumn, snowColumn;
+        bool near;
+    };
+    for (const Case c : {Case{28, 32, true}, Case{28, 33, false}, Case{6, 2, true}, Case{6, 1, false}}) {
+        SurfacePtr s = drift(DriftKey::ofWindow(1), 0.1, 100, 200, 0);
+        s->setHeight(c.snowColumn, 5);
+        EXPECT_EQ(pointer().snowNear({0.1 + (c.pointColumn + 0.5) * CW, 102}), c.near)
+            << c.pointColumn << " " << c.snowColumn;
+        access().removeSurface(s->key);
+    }
+}
+
 // ---- sweeping and scooping ----
 
 TEST_F(PointerTest, TheBrushCutsACircleOutOfAWindowDrift) {
@@ -93,7 +108,7 @@ TEST_F(PointerTest, TheBrushCutsACircleOutOfAWindowDrift) {
         SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 100, 200, 5);
         pointer().sweep(record(), {static_cast<double>(c.pointerX), 115});
         const double centre = c.pointerX + 5 + c.aside;
-        EXPECT_NEAR(s->h[static_cast<std::size_t>((centre - 100) / CW)], c.left, 1e-3)
+        EXPECT_NEAR(s->height(static_cast<std::size_t>((centre - 100) / CW)), c.left, 1e-3)
             << c.pointerX << " " << c.aside;
     }
     // A still pointer scatters the snow to both sides.
@@ -114,7 +129,8 @@ TEST_F(PointerTest, ScoopingTakesOnlyFastStrokesDownToTheBlade) {
         const int first = (504 - 14 - 300) / 2, last = (504 + 14 - 300) / 2;
         for (int i = first - 1; i <= last + 1; ++i) {
             const bool cut = speed > 450 && i >= first && i <= last;
-            EXPECT_FLOAT_EQ(dock->h[static_cast<std::size_t>(i)], cut ? 12 : 20) << speed << " column " << i;
+            EXPECT_FLOAT_EQ(dock->height(static_cast<std::size_t>(i)), cut ? 12 : 20)
+                << speed << " column " << i;
         }
     }
     EXPECT_NEAR(pointer().shovel().state().load, 0.85 * 15 * 8, 1e-3);
@@ -177,7 +193,7 @@ TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBursts
     }
     EXPECT_EQ(shows, 500);
     EXPECT_EQ(burst, 22);
-    EXPECT_TRUE(std::ranges::all_of(s->h, [](float h) { return h == 0; }));
+    EXPECT_TRUE(std::ranges::all_of(s->heights(), [](float h) { return h == 0; }));
     EXPECT_TRUE(balls().all().empty());
     EXPECT_TRUE(access().drifts().cache().parked().empty());
     EXPECT_FALSE(parked->node->parent());
@@ -280,7 +296,7 @@ TEST_F(PointerTest, AControlClickMakesABallOnlyAtSnow) {
     ASSERT_TRUE(ball);
     EXPECT_FALSE(ball->lump);
     EXPECT_GT(ball->r, 6) << "it scraped the snow under it";
-    EXPECT_FLOAT_EQ(s->h[50], 0);
+    EXPECT_FLOAT_EQ(s->height(50), 0);
     EXPECT_EQ(lessons, std::vector<QString>{Lesson::ball});
 }
 

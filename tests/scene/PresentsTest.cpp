@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SantaRig.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
     const SurfacePtr ground = rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
-    ground->h.assign(ground->h.size(), 10.0f);
+    ground->setHeights(std::vector<float>(ground->heights().size(), 10.0f));
     presents().drop({700, 400}, {80, 40}, 1.5);
     ASSERT_EQ(presents().gifts().size(), 1u);
     EXPECT_EQ(first().node->size(), QSizeF(33, 36));
@@ -89,11 +90,11 @@ TEST_F(PresentsTest, ALyingPresentFollowsItsDriftAndHidesUnderAWindow) {
     ASSERT_EQ(first().surface.lock(), roof);
     EXPECT_NEAR(first().localX, 100, 1e-9);
     roof->setGeometry(650, 540, 200); // the window moved
-    roof->h.assign(roof->h.size(), 6.0f);
+    roof->setHeights(std::vector<float>(roof->heights().size(), 6.0f));
     run(1.0 / 60);
     EXPECT_EQ(first().p, QPointF(750, 540 + 6 - 3));
     EXPECT_FALSE(first().node->isHidden());
-    roof->cap[50] = 0; // another window covers the spot
+    cover(*roof, {{50, 0}}); // another window covers the spot
     run(1.0 / 60);
     EXPECT_TRUE(first().node->isHidden());
 }
@@ -113,8 +114,6 @@ TEST_F(PresentsTest, PresentsFallAgainWhenTheirDriftGoesOrHasNoColumns) {
     rig.drifts.surfaces.erase(rig.drifts.surfaces.begin() + 1);
     // A drift left without columns.
     other->n = 0;
-    other->h.clear();
-    other->cap.clear();
     run(2);
     for (const auto& g : presents().gifts()) {
         EXPECT_EQ(g->surface.lock(), rig.drifts.surfaces.front()) << "on the ground";

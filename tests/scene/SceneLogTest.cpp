@@ -29,7 +29,7 @@ protected:
 
 TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     SnowSceneAccess a = access();
-    std::fill(dock->h.begin(), dock->h.end(), 0.5f); // too low to spill
+    dock->setHeights(std::vector<float>(dock->heights().size(), 0.5f)); // too low to spill
     a.addSurface(DriftKey::ofWindow(5), 200, 500, 100);
 
     testing::internal::CaptureStderr();

@@ -15,7 +15,7 @@ protected:
     // A registered window drift of `columns` columns holding `height` in each.
     SurfacePtr roof(double height, int columns = 100, double y = 500) {
         SurfacePtr s = access().addSurface(DriftKey::ofWindow(5), 200, y, columns * CW);
-        std::fill(s->h.begin(), s->h.end(), static_cast<float>(height));
+        s->setHeights(std::vector<float>(s->heights().size(), static_cast<float>(height)));
         return s;
     }
 };
@@ -134,11 +134,11 @@ TEST_F(SnowSceneTest, YankedWindowThrowsAShareOfItsSnow) {
         s->upVy = c.upVy;
         s->lastMove = clock.media() - 0.01; // the window stopped just now
         frame();
-        EXPECT_FLOAT_EQ(s->h[50], 10) << "not within 0.06 s of the move";
+        EXPECT_FLOAT_EQ(s->height(50), 10) << "not within 0.06 s of the move";
         EXPECT_EQ(s->upVy, c.upVy);
         const int chunksBefore = access().flakes().chunkCount();
         frame(0.06);
-        EXPECT_FLOAT_EQ(s->h[50], c.left) << c.upVy;
+        EXPECT_FLOAT_EQ(s->height(50), c.left) << c.upVy;
         EXPECT_EQ(s->upVy, 0);
         EXPECT_GT(access().flakes().chunkCount(), chunksBefore);
         access().removeSurface(DriftKey::ofWindow(5));
@@ -154,7 +154,7 @@ TEST_F(SnowSceneTest, SlowUpwardMoveIsForgottenAfterAThirdOfASecond) {
     EXPECT_EQ(s->upVy, 600);
     frame(0.06);
     EXPECT_EQ(s->upVy, 0);
-    EXPECT_FLOAT_EQ(s->h[50], 10) << "no shake below 700 pt/s";
+    EXPECT_FLOAT_EQ(s->height(50), 10) << "no shake below 700 pt/s";
 }
 
 TEST_F(SnowSceneTest, VisibleFrameChangesOfMoreThanHalfAPointResync) {
@@ -272,7 +272,7 @@ TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     SurfacePtr s = roof(10);
     access().drifts().cache().store(DriftKey::ofWindow(9), 100.0, std::vector<float>(50, 3));
     scene().send(command::ClearAll{});
-    for (float h : s->h)
+    for (float h : s->heights())
         EXPECT_EQ(h, 0);
     EXPECT_TRUE(access().drifts().cache().heights().empty());
     EXPECT_TRUE(access().drifts().cache().order().empty());

@@ -11,10 +11,6 @@
 namespace flurrin {
 namespace {
 
-float total(const Surface& s) {
-    return std::accumulate(s.h.begin(), s.h.end(), 0.0f);
-}
-
 // A float in its shortest decimal form with at least one digit after the point ("12.5", "3.0").
 QString shortest(float v) {
     char buf[32];
@@ -48,11 +44,11 @@ void BallTestHooks::run(const SceneFrame& frame) {
 }
 
 QString BallTestHooks::throwReport(const Surface& s, float before, std::size_t balls) {
-    const float peak = s.h.empty() ? 0.0f : *std::ranges::max_element(s.h);
+    const float peak = s.heights().empty() ? 0.0f : *std::ranges::max_element(s.heights());
     return QStringLiteral("throw %1 roof snow %2 -> %3 peak %4 balls %5")
         .arg(s.key.text())
         .arg(static_cast<long long>(before))
-        .arg(static_cast<long long>(total(s)))
+        .arg(static_cast<long long>(s.mass()))
         .arg(shortest(peak))
         .arg(balls);
 }
@@ -70,7 +66,7 @@ SurfacePtr BallTestHooks::widestRoof(const SceneFrame& frame, double minWidth) c
 void BallTestHooks::throwBall(const SceneFrame& frame) {
     const SurfacePtr s = widestRoof(frame, 200);
     if (!s) return;
-    const float before = total(*s);
+    const float before = s->mass();
     const BallPtr ball = balls_.add({s->x0 + 20, s->y + 160}, area(22), false);
     ball->v = {420, 380};
     ball->thrown = true;

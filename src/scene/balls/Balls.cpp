@@ -134,7 +134,7 @@ void Balls::move(Ball& b, double dt, double width) {
             const double margin = s->kind == Surface::Kind::dock ? 0.5 * b.r : 0;
             if (!(-margin <= dx && dx < s->width() + margin)) continue;
             // A ball keeps resting where a window has since covered the column.
-            if (s->cap[static_cast<std::size_t>(columnAt(*s, dx))] < 1 && s != prev) continue;
+            if (s->cap(columnAt(*s, dx)) < 1 && s != prev) continue;
             const double top = s->y + 1.5;
             if (b.p.y() - b.r >= top - 0.75 && ny - b.r <= top && (!best || top > bestTop)) {
                 best = s;
@@ -237,18 +237,8 @@ void Balls::contact(const BallPtr& pa, const BallPtr& pb) {
 
 void Balls::absorb(Ball& ball, Surface& s, float limit) {
     if (s.n <= 0) return;
-    const auto [first, last] = s.columnsUnder(ball.p.x() - 0.6 * ball.r, ball.p.x() + 0.6 * ball.r);
-    float total = 0;
-    for (int i = first; i <= last; ++i) {
-        const auto c = static_cast<std::size_t>(i);
-        if (!(s.cap[c] > 0.5f && s.h[c] > 0.05f)) continue;
-        const float take = std::min(limit, s.h[c]);
-        s.h[c] -= take;
-        total += take;
-    }
-    if (total <= 0) return;
-    ball.setArea(std::min(Ball::maxArea, ball.area + total * CW * 0.8));
-    s.touched();
+    const float taken = s.rollUp(ball.p, ball.r, limit);
+    if (taken > 0) ball.setArea(std::min(Ball::maxArea, ball.area + taken * CW * 0.8));
 }
 
 void Balls::shed(Ball& b) {
@@ -357,7 +347,6 @@ void Balls::splat(Ball& ball) {
         const Vec2 v{side * rnd(20, 80) + 0.1 * vx, rnd(20, 90)};
         snow_.spawnChunk({s.x0 + spill.x, s.y + 0.6 * s.maxH}, v, spill.amount, true, 0.08);
     }
-    s.touched();
 
     const int k = std::clamp(static_cast<int>(ball.area / 120), 5, 16);
     const float per = spray / static_cast<float>(k);

@@ -28,7 +28,7 @@ int columnAt(const Surface& s, double x) {
 
 template <typename Pred> bool anyColumn(const Surface& s, Pred pred) {
     for (int c = 0; c < s.n; ++c)
-        if (pred(s.h[static_cast<std::size_t>(c)], s.cap[static_cast<std::size_t>(c)])) return true;
+        if (pred(s.height(c), s.cap(c))) return true;
     return false;
 }
 
@@ -52,8 +52,7 @@ void Birds::debugLine(const QString& text) const {
 
 std::optional<double> Birds::perch(const Surface& s, double x) {
     if (s.n <= 0) return std::nullopt;
-    const auto c = static_cast<std::size_t>(columnAt(s, x));
-    return s.y + std::min(s.h[c], s.cap[c]) - 1;
+    return s.y + s.visible(columnAt(s, x)) - 1;
 }
 
 bool Birds::busy() const {
@@ -151,7 +150,7 @@ void Birds::arrive(Bird& b, const Surface& s, double dt) {
 }
 
 void Birds::sit(Bird& b, const Surface& s, double dt) {
-    if (s.n <= 0 || s.cap[static_cast<std::size_t>(columnAt(s, b.localX))] <= Surface::hiddenCap) {
+    if (s.n <= 0 || s.cap(columnAt(s, b.localX)) <= Surface::hiddenCap) {
         // The spot is now under another window.
         flyAway(b, b.p);
         return;
@@ -203,11 +202,10 @@ void Birds::callBirds() {
     const auto count = 1 + random_.uniformInt(0, 2);
     std::vector<int> columns;
     for (int c = 0; c < s->n; ++c)
-        if (s->h[static_cast<std::size_t>(c)] > 2 && s->cap[static_cast<std::size_t>(c)] > 2)
-            columns.push_back(c);
+        if (s->height(c) > 2 && s->cap(c) > 2) columns.push_back(c);
     if (columns.empty()) {
         for (int c = 0; c < s->n; ++c)
-            if (s->cap[static_cast<std::size_t>(c)] > 2) columns.push_back(c);
+            if (s->cap(c) > 2) columns.push_back(c);
     }
     if (columns.empty()) return;
     const double base = pick(columns, random_) * CW;

@@ -15,7 +15,7 @@ namespace flurrin {
 namespace {
 
 bool holdsSnow(const Surface& s, float above) {
-    return std::ranges::any_of(s.h, [&](float v) { return v > above; });
+    return std::ranges::any_of(s.heights(), [&](float v) { return v > above; });
 }
 
 QString describe(const std::optional<QRectF>& r) {
@@ -210,8 +210,7 @@ void DriftSync::place(const Pass& pass, DriftKey key, double x0, double x1, doub
         (std::abs(s.x0 - oldX0) > 0.5 || std::abs(s.y - oldY) > 0.5) && !frame.primaryButtonDown() &&
         holdsSnow(s, 0.3f)) {
         drifts_.dropSnow(s);
-        std::ranges::fill(s.h, 0.0f);
-        s.touched();
+        s.setHeights(std::vector<float>(s.heights().size(), 0.0f));
     }
 
     const double dt = frame.now - s.lastGeom;
@@ -234,15 +233,16 @@ void DriftSync::restore(Surface& s, DriftKey key) {
     if (!stored) return;
     const auto count = static_cast<int>(stored->h.size());
     if (std::abs(stored->width - s.width()) < 1 && count == s.n) {
-        s.h = stored->h;
+        s.setHeights(stored->h);
     } else if (s.kind == Surface::Kind::dock && count >= 2 && s.n >= 2) {
         // A dock of another size: its snow is stretched over the new shelf.
+        std::vector<float> stretched(s.heights().size());
         for (int i = 0; i < s.n; ++i) {
             const auto j = std::lround(static_cast<double>(i) / (s.n - 1) * (count - 1));
-            s.h[static_cast<std::size_t>(i)] = std::min(s.maxH, stored->h[static_cast<std::size_t>(j)]);
+            stretched[static_cast<std::size_t>(i)] = std::min(s.maxH, stored->h[static_cast<std::size_t>(j)]);
         }
+        s.setHeights(std::move(stretched));
     }
-    s.touched();
 }
 
 void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
@@ -339,15 +339,8 @@ void DriftSync::clearOffScreen(const Pass& pass, Surface& s) {
     if (s.x0 >= 0 && s.x0 + s.width() <= W) return;
     const double left = std::ceil(-s.x0 / CW);
     const double right = std::floor((W - s.x0) / CW);
-    bool changed = false;
-    for (int i = 0; i < s.n; ++i) {
-        float& h = s.h[static_cast<std::size_t>(i)];
-        if ((i < left || i >= right) && h != 0) {
-            h = 0;
-            changed = true;
-        }
-    }
-    if (changed) s.touched();
+    for (int i = 0; i < s.n; ++i)
+        if (i < left || i >= right) s.lowerTo(i, 0);
 }
 
 } // namespace flurrin

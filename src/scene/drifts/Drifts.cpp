@@ -27,10 +27,6 @@ QString yesNo(bool b) {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-float mass(const Surface& s) {
-    return std::accumulate(s.h.begin(), s.h.end(), 0.0f);
-}
-
 } // namespace
 
 Drifts::Drifts(const SceneContext& context, LooseSnow& snow, DriftBalls& balls,
@@ -136,9 +132,8 @@ void Drifts::clearAll() {
     for (const SurfacePtr& s : surfaceList_) {
         float acc = 0;
         for (int i = 0; i < s->n; ++i) {
-            float& h = s->h[static_cast<std::size_t>(i)];
-            const float cap = s->cap[static_cast<std::size_t>(i)];
-            if (h > 0.3f && cap > 0.5f) {
+            const float h = s->height(i);
+            if (h > 0.3f && s->cap(i) > 0.5f) {
                 acc += h;
                 if (acc > 6 && budget > 0) {
                     --budget;
@@ -147,9 +142,8 @@ void Drifts::clearAll() {
                     acc = 0;
                 }
             }
-            h = 0;
         }
-        s->touched();
+        s->setHeights(std::vector<float>(s->heights().size(), 0.0f));
     }
     // The balls burst already (Balls takes the command first); the parked ones go without a show.
     for (const DriftKey key : cache_.keys()) {
@@ -166,15 +160,14 @@ bool Drifts::prefill(int windowNumber) {
     if (!found || found->n <= 10) return false;
     Surface& s = *found;
     for (int i = 0; i < s.n; ++i) {
-        const auto c = static_cast<std::size_t>(i);
-        const float limit = std::min(s.maxH, s.cap[c]);
+        const float limit = std::min(s.maxH, s.cap(i));
         if (limit <= 2) continue;
         // Gentle waves of 4 to 14 pt that slope to nothing over the last 12 columns at each end.
         const int edge = std::min(i, s.n - 1 - i);
         const double taper = std::min(edge / 12.0, 1.0);
         const auto target = std::min(
             static_cast<float>((9 + 3 * std::sin(0.11 * i) + 2 * std::sin(0.031 * i)) * taper), limit);
-        s.h[c] = std::max(s.h[c], target);
+        if (target > s.height(i)) s.setHeight(i, target);
     }
     s.touched();
     return true;
@@ -192,7 +185,7 @@ bool Drifts::flurry(int windowNumber, int count, double top) {
 float Drifts::contentScore() const {
     float score = 0;
     for (const SurfacePtr& s : surfaceList_)
-        score = std::accumulate(s->h.begin(), s->h.end(), score);
+        score = std::accumulate(s->heights().begin(), s->heights().end(), score);
     for (const auto& [key, stored] : cache_.heights())
         score = std::accumulate(stored.h.begin(), stored.h.end(), score);
     std::size_t parked = 0;
@@ -207,7 +200,7 @@ SceneFeature::DebugSegment Drifts::debugSegment() const {
         parked << QStringLiteral("\"%1\": %2").arg(key.text()).arg(balls.size());
     QStringList drifts;
     for (const SurfacePtr& s : surfaceList_)
-        drifts << QStringLiteral("%1:%2").arg(s->key.text()).arg(static_cast<long long>(mass(*s)));
+        drifts << QStringLiteral("%1:%2").arg(s->key.text()).arg(static_cast<long long>(s->mass()));
     drifts.sort();
 
     QString dockText = QStringLiteral("-");
@@ -216,7 +209,7 @@ SceneFeature::DebugSegment Drifts::debugSegment() const {
                        .arg(static_cast<long long>(d->x0))
                        .arg(static_cast<long long>(d->width()))
                        .arg(static_cast<long long>(d->y))
-                       .arg(static_cast<long long>(mass(*d)));
+                       .arg(static_cast<long long>(d->mass()));
     }
     const auto roofs = std::ranges::count_if(
         surfaceList_, [](const SurfacePtr& s) { return s->kind == Surface::Kind::window; });
@@ -243,7 +236,7 @@ std::optional<DriftLanding::Landing> Drifts::findLanding(double x, double y0, do
         if (!(lx >= 0 && lx < s.width())) continue;
         if (s.y > y0 + 0.5) continue; // the body is already below the line
         const auto c = static_cast<int>(lx / CW);
-        const float cap = s.cap[static_cast<std::size_t>(c)];
+        const float cap = s.cap(c);
         if (cap < 1) continue;
         const double top = s.y + s.visible(c);
         if (y0 >= top && top >= y1 && top > bestTop) {
@@ -265,7 +258,7 @@ std::optional<DriftLanding::Landing> Drifts::findLanding(double x, double y0, do
             if (o.kind != Surface::Kind::window || o.rank < 0 || o.rank >= b.rank || o.y >= b.y) continue;
             if (!(o.x0 <= x && x < o.x0 + o.width())) continue;
             const int j = std::clamp(static_cast<int>((x - o.x0) / CW), 0, o.n - 1);
-            if (o.cap[static_cast<std::size_t>(j)] < 1) continue;
+            if (o.cap(j) < 1) continue;
             const double top = o.y + o.visible(j);
             if (!front || top > front->top) front = Landing{op, j, top};
         }
@@ -349,13 +342,13 @@ void Drifts::shake(const SceneFrame& frame, Surface& s, float fraction, double v
     const double spread = vy == 0 ? 40 : 90;
     float a = 0;
     for (int i = 0; i < s.n; ++i) {
-        float& h = s.h[static_cast<std::size_t>(i)];
-        if (!(h > 0.4f && s.cap[static_cast<std::size_t>(i)] > 0.5f)) continue;
+        const float h = s.height(i);
+        if (!(h > 0.4f && s.cap(i) > 0.5f)) continue;
         const float take = h * fraction;
-        h -= take;
+        s.lowerTo(i, h - take);
         a += take;
         if (a <= 1.6f) continue;
-        const QPointF p(s.x0 + (i + 0.5) * CW, s.y + h + 1);
+        const QPointF p(s.x0 + (i + 0.5) * CW, s.y + s.height(i) + 1);
         const double ux = rnd(-spread, spread) + 0.35 * vx;
         const double uy = rnd(0.8, 1.2) * vy + rnd(0, 80);
         const bool lands = vy >= 0 || context_.random.uniform(0, 1) < 0.4;
@@ -368,7 +361,6 @@ void Drifts::shake(const SceneFrame& frame, Surface& s, float fraction, double v
         }
         a = 0;
     }
-    s.touched();
 }
 
 void Drifts::fallLump(QPointF p, float mass) {
@@ -384,7 +376,7 @@ void Drifts::fallLump(QPointF p, float mass) {
 void Drifts::dropSnow(const Surface& s) {
     float total = 0;
     for (int i = 0; i < s.n; ++i)
-        if (s.cap[static_cast<std::size_t>(i)] > 0.5f) total += s.visible(i);
+        if (s.cap(i) > 0.5f) total += s.visible(i);
     if (total <= 1) return;
     if (context_.switches.debug)
         printDiagnostic(
@@ -395,7 +387,7 @@ void Drifts::dropSnow(const Surface& s) {
     float threshold = static_cast<float>(rnd(0.5, 1.5)) * per;
     float a = 0;
     for (int i = 0; i < s.n; ++i) {
-        if (!(s.cap[static_cast<std::size_t>(i)] > 0.5f)) continue;
+        if (!(s.cap(i) > 0.5f)) continue;
         const float v = s.visible(i);
         if (v < 0.2f) continue;
         a += v;
@@ -411,7 +403,7 @@ void Drifts::dropSnow(const Surface& s) {
 // ---- what went away ----
 
 void Drifts::cacheHeights(DriftKey key, const Surface& s) {
-    balls_.discard(cache_.store(key, s.width(), s.h));
+    balls_.discard(cache_.store(key, s.width(), s.heights()));
 }
 
 void Drifts::park(const Surface& s, DriftKey key) {

@@ -309,7 +309,7 @@ void Flakes::move(const SceneFrame& frame) {
                     f.p = {s->x0 + f.restOff.dx, s->y + f.restOff.dy};
                     sprite.setPosition(f.p);
                     const auto c = static_cast<long>(std::trunc(f.restOff.dx / CW));
-                    const bool covered = c >= 0 && c < s->n && s->cap[static_cast<std::size_t>(c)] < 0.5f;
+                    const bool covered = c >= 0 && c < s->n && s->cap(c) < 0.5f;
                     sprite.setHidden(s->node->alpha() < 0.05 || covered);
                 } else {
                     // The drift went away under the flake: it falls again.
