@@ -42,7 +42,7 @@ void resyncWithAMovingWindow(benchmark::State& state) {
         // Back and forth, so it stays on the screen.
         if (list.front().rect.x() > 1700 || list.front().rect.x() < 10) dx = -dx;
         list.front().rect.translate(dx, 0);
-        benchmark::DoNotOptimize(a.drifts().sync(frame));
+        benchmark::DoNotOptimize(a.syncSurfaces(frame));
     }
     state.counters["drifts"] = static_cast<double>(a.drifts().list().size());
 }

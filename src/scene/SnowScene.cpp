@@ -85,6 +85,11 @@ void SnowScene::willSleep() {
 }
 
 bool SnowScene::send(const SceneCommand& command) {
+    if (std::holds_alternative<command::ClearAll>(command)) {
+        for (SceneFeature* f : in_->clearOrder)
+            f->clearAll();
+        return true;
+    }
     return std::ranges::any_of(in_->frameOrder, [&](SceneFeature* f) { return f->handle(command); });
 }
 

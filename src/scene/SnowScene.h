@@ -101,7 +101,8 @@ public:
     bool inOverview() const;
 
     // Hands `command` to the features in order until one carries it out; false when none did (a
-    // lesson for a window this scene holds no drift for).
+    // lesson for a window this scene holds no drift for). ClearAll goes to every feature in the clear
+    // order.
     bool send(const SceneCommand& command);
     // How much snow and how many balls the scene holds; the shell keeps the richer of two duplicate
     // overlays.

@@ -34,9 +34,10 @@ struct SnowScene::Internals {
     Pointer pointer;
     Birds birds;
     Festive festive;
-    // The features in the frame loop's order, and in the order their segments appear in the
-    // diagnostic lines.
+    // The features in the frame loop's order, in the order the shovel clears them, and in the order
+    // their segments appear in the diagnostic lines.
     std::vector<SceneFeature*> frameOrder;
+    std::vector<SceneFeature*> clearOrder;
     std::vector<SceneFeature*> debugOrder;
 
     // ---- clocks and absence ----

@@ -96,7 +96,7 @@ TEST_F(BallsTest, ASurfaceWithoutColumnsIsNoSurface) {
     // Mended: such a drift was indexed at column -1.
     auto empty = std::make_shared<Surface>(DriftKey::ofWindow(8));
     empty->y = 400;
-    access().drifts().add(empty);
+    access().addDrift(empty);
     BallPtr b = ball({0.5, 401.5 + 8}, 8);
     physics();
     EXPECT_TRUE(b->onSurface.expired());

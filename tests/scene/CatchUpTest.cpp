@@ -66,7 +66,7 @@ TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfa
     for (const Case& c : cases) {
         access().awaySecondsRef() = 100;
         access().backSinceRef() = clock.media() - c.backAgo;
-        access().drifts().setSyncPending(c.needSync);
+        access().setSyncPending(c.needSync);
         access().inOverview() = c.overview;
         access().desktopHidden() = c.hidden;
         settings.setSnowfall(c.snowfall);
@@ -143,14 +143,14 @@ TEST_F(CatchUpTest, ContentScoreCountsSnowStoredSnowAndBalls) {
     EXPECT_FLOAT_EQ(scene().contentScore(), 0);
     SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 400, 20 * CW);
     BallPtr ball = a.addBall({120, 410}, 8, s);
-    a.drifts().park(*s, s->key);
+    a.store().keep(*s);
     a.removeSurface(DriftKey::ofWindow(3));
     EXPECT_FLOAT_EQ(scene().contentScore(), 200) << "no drifts and one parked ball";
 
     SurfacePtr g = a.addSurface(DriftKey::ground(), 0, 0, 100 * CW);
     g->setHeights(std::vector<float>(g->heights().size(), 2.0f));
     test::coverColumns(*g, 0, g->n - 1); // covered snow counts too
-    a.drifts().cache().store(DriftKey::ofWindow(8), 20, std::vector<float>(10, 1.5f));
+    a.keepGoneDrift(DriftKey::ofWindow(8), 20, 1.5f);
     a.addBall({50, 10}, 8);
     EXPECT_FLOAT_EQ(scene().contentScore(), 200 + 200 + 200 + 15);
 }

@@ -161,7 +161,7 @@ TEST_F(DriftSyncTest, AClosedWindowDropsItsSnowAWorkspaceSwitchStoresIt) {
     ASSERT_TRUE(sync({win(2, 700, 600, 400)}));
     EXPECT_EQ(drift(1), nullptr);
     EXPECT_GT(access().flakes().chunkCount(), 0) << "window 1 closed while 2 stayed: its snow falls";
-    EXPECT_FALSE(access().drifts().cache().heights().contains(DriftKey::ofWindow(1)));
+    EXPECT_FALSE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(1)));
 
     // A switch to an empty workspace: every window drift goes at once while the window exists.
     SurfacePtr two = drift(2);
@@ -170,10 +170,10 @@ TEST_F(DriftSyncTest, AClosedWindowDropsItsSnowAWorkspaceSwitchStoresIt) {
     ASSERT_TRUE(sync({}));
     EXPECT_EQ(drift(2), nullptr);
     EXPECT_EQ(access().flakes().chunkCount(), lumps) << "nothing falls";
-    EXPECT_TRUE(access().drifts().cache().heights().contains(DriftKey::ofWindow(2)));
-    EXPECT_TRUE(access().drifts().cache().hasParked(DriftKey::ofWindow(2)));
+    EXPECT_TRUE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(2)));
+    EXPECT_TRUE(access().drifts().store().cache().hasParked(DriftKey::ofWindow(2)));
     EXPECT_TRUE(ball->node->isHidden());
-    EXPECT_EQ(access().drifts().vanishedCount(), 1u);
+    EXPECT_EQ(access().drifts().store().vanishedCount(), 1u);
 
     // Back again elsewhere: the heights and the ball come along.
     ASSERT_TRUE(sync({win(2, 500, 400, 400)}));

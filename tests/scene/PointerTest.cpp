@@ -184,7 +184,7 @@ TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBursts
     BallPtr ball = balls().add({300, 300}, 400, false);
     BallPtr parked = balls().add({150, 111.5}, pi * 100, false);
     parked->onSurface = s;
-    access().drifts().park(*s, s->key);
+    access().store().keep(*s);
     scene().send(command::ClearAll{});
     int shows = 0, burst = 0;
     for (const Flake* f : chunks()) {
@@ -195,7 +195,7 @@ TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBursts
     EXPECT_EQ(burst, 22);
     EXPECT_TRUE(std::ranges::all_of(s->heights(), [](float h) { return h == 0; }));
     EXPECT_TRUE(balls().all().empty());
-    EXPECT_TRUE(access().drifts().cache().parked().empty());
+    EXPECT_TRUE(access().drifts().store().cache().parked().empty());
     EXPECT_FALSE(parked->node->parent());
 }
 

@@ -61,7 +61,7 @@ TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBal
     a.addBall({400.6, 69.5}, 8, dock); // at rest on the dock's line
     a.addBall({900, 400}, 6);
     a.addBall({230, 510}, 5, roof);
-    a.drifts().park(*roof, DriftKey::ofWindow(9)); // its window went to another workspace
+    a.store().keep(*roof); // its window went to another workspace
 
     testing::internal::CaptureStderr();
     frame();

@@ -270,12 +270,12 @@ TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
 TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     frame();
     SurfacePtr s = roof(10);
-    access().drifts().cache().store(DriftKey::ofWindow(9), 100.0, std::vector<float>(50, 3));
+    access().keepGoneDrift(DriftKey::ofWindow(9), 100.0, 3);
     scene().send(command::ClearAll{});
     for (float h : s->heights())
         EXPECT_EQ(h, 0);
-    EXPECT_TRUE(access().drifts().cache().heights().empty());
-    EXPECT_TRUE(access().drifts().cache().order().empty());
+    EXPECT_TRUE(access().drifts().store().cache().heights().empty());
+    EXPECT_TRUE(access().drifts().store().cache().order().empty());
     EXPECT_GT(access().flakes().chunkCount(), 0);
     for (const Flake& f : access().flakes().all()) {
         if (f.chunk) {
@@ -283,6 +283,21 @@ TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
             EXPECT_EQ(f.mass, 0);
         }
     }
+}
+
+TEST_F(SnowSceneTest, ClearAllThrowsTheDriftsShowBeforeTheBallsBurst) {
+    frame();
+    roof(10); // one show lump for each of its 100 columns
+    // 40 balls of radius 12 would burst into 25 chunks each: more than the air takes.
+    for (int i = 0; i < 40; ++i)
+        access().addBall({100.0 + 30 * i, 800}, 12);
+    scene().send(command::ClearAll{});
+    int shows = 0, burst = 0;
+    for (const Flake& f : access().flakes().all())
+        if (f.chunk) (f.mass == 0 ? shows : burst) += 1;
+    EXPECT_EQ(shows, 100);
+    EXPECT_EQ(burst, LooseSnow::chunkLimit - 100) << "the balls fill what is left";
+    EXPECT_TRUE(access().balls().all().empty());
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(SpaceWatchTest, AFullScreenWorkspaceLogsOnceAndHidesTheDrifts) {
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("full-screen space", first + 30), std::string::npos) << "logged once";
     EXPECT_EQ(access().drifts().count(), 0u) << "no drifts on a full-screen workspace";
-    EXPECT_TRUE(access().drifts().cache().heights().empty()) << "window 1's drift held no snow";
+    EXPECT_TRUE(access().drifts().store().cache().heights().empty()) << "window 1's drift held no snow";
 
     // No answer (the desktops are unknown): nothing changes.
     desktop.workspaces->current.reset();

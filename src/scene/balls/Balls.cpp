@@ -65,11 +65,9 @@ bool Balls::busy() const {
                                [](const BallPtr& b) { return b->dragging || b->v.length() > busySpeed; });
 }
 
-bool Balls::handle(const SceneCommand& command) {
-    if (!std::holds_alternative<command::ClearAll>(command)) return false;
+void Balls::clearAll() {
     while (!balls_.empty())
         burst(*balls_.back(), false);
-    return false; // the drifts clear their snow too
 }
 
 float Balls::contentScore() const {

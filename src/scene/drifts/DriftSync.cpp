@@ -111,7 +111,7 @@ bool DriftSync::sync(const SceneFrame& frame) {
             occluders.push_back(k.r);
     }
 
-    if (drifts_.switches().debug) {
+    if (parts_.context.switches.debug) {
         printDiagnostic(QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6")
                             .arg(describe(frame.dock), describe(dock),
                                  trusted ? QStringLiteral("true") : QStringLiteral("false"),
@@ -167,24 +167,21 @@ bool DriftSync::sync(const SceneFrame& frame) {
 
 void DriftSync::remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows) {
     if (s.kind != Surface::Kind::window) {
-        if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
-        drifts_.park(s, key);
+        parts_.store.keep(s);
         s.node->run(Action::sequence({Action::fadeOut(0.4), Action::removeFromParent()}));
-        drifts_.remove(key, true);
+        drifts_.remove(Badge<DriftSync>{}, key, true);
         return;
     }
     // Every window drift went at once (a workspace switch, all windows hidden, a full-screen
     // workspace): a window that still exists is stored away and watched. One read of the client list
     // answers for all of them.
-    if (storeWindows && !pass.clients) pass.clients = drifts_.clients();
+    if (storeWindows && !pass.clients) pass.clients = parts_.store.clients();
     if (storeWindows && pass.clients->contains(key.window)) {
-        if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
-        drifts_.park(s, key);
-        drifts_.watchVanished(drifts_.find(key), pass.frame.now);
+        parts_.store.keepAndWatch(drifts_.find(key), pass.frame.now);
     } else if (holdsSnow(s, 0.3f)) {
-        drifts_.dropSnow(s);
+        parts_.thrower.drop(s);
     }
-    drifts_.remove(key);
+    drifts_.remove(Badge<DriftSync>{}, key, false);
 }
 
 void DriftSync::place(const Pass& pass, DriftKey key, double x0, double x1, double y,
@@ -195,21 +192,21 @@ void DriftSync::place(const Pass& pass, DriftKey key, double x0, double x1, doub
     const bool created = !sp;
     if (created) {
         sp = std::make_shared<Surface>(key);
-        drifts_.add(sp);
+        drifts_.add(Badge<DriftSync>{}, sp);
     }
     Surface& s = *sp;
     const double oldWidth = s.width(), oldX0 = s.x0, oldY = s.y;
     const Surface::GeometryChange change = s.setGeometry(x0, y, x1 - x0);
 
-    const bool hadParked = created && drifts_.cache().hasParked(key);
-    if (created) restore(s, key);
+    const bool hadParked = created && parts_.store.hasParked(key);
+    if (created) restore(s);
 
     // Resized and moved at once with the button up: the system or the application rearranged the
     // window, so its snow falls rather than being squeezed.
     if (!created && kind == Surface::Kind::window && oldWidth > 0 && std::abs(s.width() - oldWidth) > CW &&
         (std::abs(s.x0 - oldX0) > 0.5 || std::abs(s.y - oldY) > 0.5) && !frame.primaryButtonDown() &&
         holdsSnow(s, 0.3f)) {
-        drifts_.dropSnow(s);
+        parts_.thrower.drop(s);
         s.setHeights(std::vector<float>(s.heights().size(), 0.0f));
     }
 
@@ -225,11 +222,11 @@ void DriftSync::place(const Pass& pass, DriftKey key, double x0, double x1, doub
     knockSwept(s, caps.swept);
 
     if (kind == Surface::Kind::window) clearOffScreen(pass, s);
-    if (hadParked) drifts_.unpark(key, s);
+    if (hadParked) parts_.store.unpark(key, s);
 }
 
-void DriftSync::restore(Surface& s, DriftKey key) {
-    const std::optional<DriftCache::Heights> stored = drifts_.cache().takeHeights(key);
+void DriftSync::restore(Surface& s) {
+    const std::optional<DriftCache::Heights> stored = parts_.store.takeHeights(s.key);
     if (!stored) return;
     const auto count = static_cast<int>(stored->h.size());
     if (std::abs(stored->width - s.width()) < 1 && count == s.n) {
@@ -247,7 +244,7 @@ void DriftSync::restore(Surface& s, DriftKey key) {
 
 void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
     const SceneFrame& frame = pass.frame;
-    DriftBalls& balls = drifts_.balls();
+    DriftBalls& balls = parts_.balls;
     for (const BallPtr& b : balls.resting(s))
         if (b->onSurface.lock().get() == &s) balls.carry(*b, shift);
 
@@ -258,13 +255,13 @@ void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
 
     if ((down > 600 || std::abs(vx) > 700) && held) {
         // A fast drag throws snow off: more for a fall than for a sideways jerk.
-        if (s.kind == Surface::Kind::window && holdsSnow(s, 1.0f)) drifts_.postLesson(Lesson::shake);
+        if (s.kind == Surface::Kind::window && holdsSnow(s, 1.0f)) parts_.context.lesson(Lesson::shake);
         const auto fraction = static_cast<float>(std::max(
             std::clamp((down - 600) / 2500, 0.0, 0.45), std::clamp((std::abs(vx) - 700) / 7000, 0.0, 0.22)));
-        drifts_.shake(frame, s, fraction, vx, down > 600 ? 0.3 * vy : 0);
+        parts_.thrower.shake(frame, s, fraction, vx, down > 600 ? 0.3 * vy : 0);
         if (std::abs(vx) > 1100 || down > 900) {
-            const double vyb = down > 900 ? 0.3 * vy : drifts_.random().uniform(120, 260);
-            drifts_.throwBalls(s, {0.45 * vx, vyb});
+            const double vyb = down > 900 ? 0.3 * vy : parts_.context.random.uniform(120, 260);
+            parts_.balls.throwOff(s, {0.45 * vx, vyb});
         }
     }
 
@@ -272,9 +269,9 @@ void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
     // Yanks upward: the snow flies once a fast pull slows down.
     if (held && vy > 0) {
         if (s.upVy > 700 && 0.3 * s.upVy > vy) {
-            drifts_.shake(frame, s, static_cast<float>(std::min((s.upVy - 700) / 2500 + 0.08, 0.45)), 0,
-                          0.45 * s.upVy);
-            if (s.upVy > 900) drifts_.throwBalls(s, {rnd(-60, 60), 0.45 * s.upVy});
+            parts_.thrower.shake(frame, s, static_cast<float>(std::min((s.upVy - 700) / 2500 + 0.08, 0.45)),
+                                 0, 0.45 * s.upVy);
+            if (s.upVy > 900) parts_.balls.throwOff(s, {rnd(-60, 60), 0.45 * s.upVy});
             s.upVy = std::max(vy, 0.0);
         } else {
             s.upVy = std::max(vy, 0.5 * s.upVy);
@@ -293,14 +290,14 @@ void DriftSync::throwLost(const Surface& s, const std::vector<Surface::Lost>& lo
         if (a <= 2) continue;
         const double px = l.x + rnd(-4, 4);
         const double py = s.y + rnd(0.1, 1) * std::max(l.height, 1.0f);
-        drifts_.fallLump({px, py}, a);
+        parts_.thrower.fallLump({px, py}, a);
         a = 0;
     }
 }
 
 void DriftSync::throwScraped(const Pass& pass, const Surface& s,
                              const std::vector<Surface::Scraped>& scraped) {
-    LooseSnow& snow = drifts_.looseSnow();
+    LooseSnow& snow = parts_.snow;
     float a = 0;
     for (std::size_t k = 0; k < scraped.size(); ++k) {
         const Surface::Scraped& e = scraped[k];
@@ -320,7 +317,7 @@ void DriftSync::throwScraped(const Pass& pass, const Surface& s,
 
 void DriftSync::knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept) {
     if (swept.empty()) return;
-    DriftBalls& balls = drifts_.balls();
+    DriftBalls& balls = parts_.balls;
     for (const BallPtr& b : balls.resting(s)) {
         if (b->onSurface.lock().get() != &s) continue;
         const auto c = static_cast<long>(std::trunc((b->p.x() - s.x0) / CW));

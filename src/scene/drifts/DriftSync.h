@@ -11,7 +11,12 @@
 
 namespace flurrin {
 
+class DriftBalls;
+class DriftStore;
+class DriftThrower;
 class Drifts;
+class LooseSnow;
+struct SceneContext;
 
 // Turns the window list and the dock of a frame into the drifts: one on the top edge of each visible
 // window, one on the dock and one along the bottom of the screen. Drifts follow their line as it
@@ -23,8 +28,17 @@ public:
     // A dock gone for less than this keeps its drift (it slides, or the list flickers).
     static constexpr double dockGrace = 1.6;
 
-    explicit DriftSync(Drifts& drifts)
-        : drifts_(drifts) {}
+    // What the sync works with besides the drift set.
+    struct Parts {
+        DriftStore& store;     // what went away
+        DriftThrower& thrower; // snow thrown off
+        DriftBalls& balls;     // the balls resting on the drifts
+        LooseSnow& snow;       // snow scraped off
+        const SceneContext& context;
+    };
+    DriftSync(Drifts& drifts, Parts parts)
+        : drifts_(drifts)
+        , parts_(parts) {}
 
     // Follows `frame`'s windows (front to back, global coordinates) and dock. False, and nothing
     // changes, while the overlay's own frame is unknown.
@@ -45,7 +59,7 @@ private:
     // Creates or updates the drift `key` on the line x0...x1 at height y.
     void place(const Pass& pass, DriftKey key, double x0, double x1, double y,
                const std::vector<QRectF>& occluders);
-    void restore(Surface& s, DriftKey key);
+    void restore(Surface& s);
     void moved(const Pass& pass, Surface& s, Vec2 shift, double dt);
     void throwLost(const Surface& s, const std::vector<Surface::Lost>& lost);
     void throwScraped(const Pass& pass, const Surface& s, const std::vector<Surface::Scraped>& scraped);
@@ -54,6 +68,7 @@ private:
     void remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows);
 
     Drifts& drifts_;
+    const Parts parts_;
     std::vector<QRectF> winRects_;
     std::optional<QRectF> dockRect_;
     std::optional<QRectF> settledDock_;
