@@ -27,145 +27,166 @@ QString describe(const std::optional<QRectF>& r) {
 
 struct DriftSync::Pass {
     const SceneFrame& frame;
+    QPointF origin; // the overlay window's origin: global coordinates less this are the scene's
+    QRectF bounds;  // the scene
+    struct Window {
+        std::uint32_t id;
+        QRectF rect; // scene coordinates
+    };
+    std::vector<Window> windows; // those on the scene, front to back
+    // What covers the line of the drifts placed next: the dock, then each window placed.
+    std::vector<QRectF> occluders;
+    std::vector<DriftKey> keep; // the drifts this sync placed or keeps
     // The client list, read at most once per sync and only when a window drift goes away.
     std::optional<ClientList> clients;
+
+    bool keeps(DriftKey key) const { return std::ranges::find(keep, key) != keep.end(); }
 };
 
 bool DriftSync::sync(const SceneFrame& frame) {
-    const std::optional<QRectF>& own = frame.ownFrame;
-    if (!own) return false;
-    Pass pass{frame, std::nullopt};
-    const double ox = own->x(), oy = own->y();
-    const double W = frame.size.width(), H = frame.size.height();
-    const QRectF bounds(0, 0, W, H);
-    const bool hidden = frame.desktopHidden;
+    if (!frame.ownFrame) return false;
+    const QSizeF size = frame.size;
+    Pass pass{frame, frame.ownFrame->topLeft(), QRectF(QPointF(0, 0), size), {}, {}, {}, {}};
+    std::vector<DriftKey> oldWindows;
+    for (const SurfacePtr& s : drifts_.list())
+        if (s->kind == Surface::Kind::window) oldWindows.push_back(s->key);
 
-    struct Kept {
-        std::uint32_t id;
-        QRectF r;
-    };
-    std::vector<Kept> kept;
-    winRects_.clear();
-    if (!hidden) {
-        for (const Win& w : frame.windows) {
-            const QRectF r = w.rect.translated(-ox, -oy);
-            if (!r.intersects(bounds)) continue;
-            kept.push_back({w.id, r});
-            winRects_.push_back(r);
-        }
-    }
-
-    // Without access to the dock's geometry a window reaching under the menu bar across much of the
-    // screen is taken for a full-screen one.
-    const bool trusted = frame.accessibilityTrusted;
-    const bool fullGuess = !trusted && std::ranges::any_of(kept, [&](const Kept& k) {
-        return maxY(k.r) > frame.menuBottom + 2 && k.r.width() > 0.4 * W;
-    });
-
-    const bool offCorner =
-        std::abs(ox - frame.screenFrame.x()) > 0.5 || std::abs(oy - frame.screenFrame.y()) > 0.5;
-    std::optional<QRectF> dock;
-    if (offCorner) {
-        dock = settledDock_;
-    } else if (!frame.dock || fullGuess || hidden) {
-        settledDock_.reset();
-    } else {
-        const QRectF d = frame.dock->translated(-ox, -oy);
-        if (d.intersects(bounds)) dock = d;
-        settledDock_ = dock;
-    }
-    std::vector<QRectF> occluders;
+    takeWindows(pass);
+    // A panel sliding with its workspace keeps the dock where it last settled.
+    const bool offCorner = std::abs(pass.origin.x() - frame.screenFrame.x()) > 0.5 ||
+                           std::abs(pass.origin.y() - frame.screenFrame.y()) > 0.5;
+    const bool fullGuess = guessFullScreen(pass);
+    const std::optional<QRectF> dock = settleDock(pass, offCorner, fullGuess);
     if (dock) {
         const double bottom = std::min(0.0, minY(*dock));
-        occluders.emplace_back(dock->x(), bottom, dock->width(), maxY(*dock) - bottom);
+        pass.occluders.emplace_back(dock->x(), bottom, dock->width(), maxY(*dock) - bottom);
     }
-
-    std::vector<DriftKey> oldWindowKeys;
-    for (const SurfacePtr& s : drifts_.list())
-        if (s->kind == Surface::Kind::window) oldWindowKeys.push_back(s->key);
-    std::vector<DriftKey> keep;
-    const auto keeps = [&](DriftKey key) { return std::ranges::find(keep, key) != keep.end(); };
-
-    if (frame.onWindows) {
-        int c = 0;
-        for (const Kept& k : kept) {
-            const double top = maxY(k.r);
-            const double x0 = k.r.x() + 8, x1 = maxX(k.r) - 8;
-            // No drift for a top at the bottom or the top edge of the scene, a line shorter than 30 pt,
-            // or a line off the scene.
-            const bool gets =
-                top > 2 && top < H - 2 && x1 - x0 >= 30 && std::min(W, x1) - std::max(x0, 0.0) >= 1;
-            if (gets) {
-                const DriftKey key = DriftKey::ofWindow(k.id);
-                place(pass, key, x0, x1, top, occluders);
-                Surface& s = *drifts_.find(key);
-                s.rank = c++;
-                s.order = static_cast<int>(std::ranges::find(kept, k.id, &Kept::id) - kept.begin());
-                keep.push_back(key);
-            }
-            // Every window covers the windows behind it.
-            occluders.push_back(k.r);
-        }
-    } else {
-        for (const Kept& k : kept)
-            occluders.push_back(k.r);
-    }
-
+    placeWindows(pass);
     if (parts_.context.switches.debug) {
-        printDiagnostic(QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6")
-                            .arg(describe(frame.dock), describe(dock),
-                                 trusted ? QStringLiteral("true") : QStringLiteral("false"),
-                                 fullGuess ? QStringLiteral("true") : QStringLiteral("false"),
-                                 describe(frame.screenFrame))
-                            .arg(frame.menuBottom));
+        printDiagnostic(
+            QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6")
+                .arg(describe(frame.dock), describe(dock),
+                     frame.accessibilityTrusted ? QStringLiteral("true") : QStringLiteral("false"),
+                     fullGuess ? QStringLiteral("true") : QStringLiteral("false"),
+                     describe(frame.screenFrame))
+                .arg(frame.menuBottom));
     }
-
     dockRect_ = dock;
-    const DriftKey dockKey = DriftKey::dock();
-    if (offCorner) {
-        if (drifts_.find(dockKey)) keep.push_back(dockKey);
-    } else if (dock && maxY(*dock) > 0 && !frame.dockAutohide) {
-        std::vector<QRectF> dockOccluders;
-        if (!kept.empty()) {
-            // A window filling the screen between the dock and the menu bar hides the dock's drift.
-            const QRectF& f = kept.front().r;
-            if (f.x() <= 4 && maxX(f) >= W - 4 && minY(f) <= maxY(*dock) + 14 &&
-                maxY(f) >= frame.menuBottom - 14)
-                dockOccluders.emplace_back(dock->x() - 1, maxY(*dock) - 1, dock->width() + 2, H);
-        }
-        place(pass, dockKey, dock->x() + 12, maxX(*dock) - 12, maxY(*dock), dockOccluders);
-        keep.push_back(dockKey);
-    }
-
-    if (!hidden) {
+    placeDock(pass, dock, offCorner);
+    if (!frame.desktopHidden) {
         // The ground is covered wherever the dock or a window reaches down to the bottom.
-        place(pass, DriftKey::ground(), 0, W, 0, occluders);
-        keep.push_back(DriftKey::ground());
+        place(pass, DriftKey::ground(), 0, size.width(), 0, pass.occluders);
+        pass.keep.push_back(DriftKey::ground());
     }
-
-    const auto still = std::ranges::count_if(oldWindowKeys, keeps);
-
-    if (keeps(dockKey)) {
-        dockMissingSince_ = 0;
-    } else if (drifts_.find(dockKey)) {
-        if (dockMissingSince_ == 0) dockMissingSince_ = frame.now;
-        const double end = dockMissingSince_ + dockGrace;
-        if (frame.now < end) {
-            keep.push_back(dockKey);
-            // The grace ends even when nothing else changes by then.
-            syncDueAt_ = end;
-        }
-    }
-
-    std::vector<SurfacePtr> gone;
-    for (const SurfacePtr& s : drifts_.list())
-        if (!keeps(s->key)) gone.push_back(s);
-    for (const SurfacePtr& s : gone)
-        remove(pass, s->key, *s, still == 0);
+    const bool allWindowsWent = std::ranges::none_of(oldWindows, [&](DriftKey k) { return pass.keeps(k); });
+    keepDockInGrace(pass);
+    removeGone(pass, allWindowsWent);
     return true;
 }
 
-void DriftSync::remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows) {
+void DriftSync::takeWindows(Pass& pass) {
+    winRects_.clear();
+    if (pass.frame.desktopHidden) return;
+    for (const Win& w : pass.frame.windows) {
+        const QRectF r = w.rect.translated(-pass.origin);
+        if (!r.intersects(pass.bounds)) continue;
+        pass.windows.push_back({w.id, r});
+        winRects_.push_back(r);
+    }
+}
+
+bool DriftSync::guessFullScreen(const Pass& pass) const {
+    // Without access to the dock's geometry a window reaching under the menu bar across much of the
+    // screen is taken for a full-screen one.
+    if (pass.frame.accessibilityTrusted) return false;
+    return std::ranges::any_of(pass.windows, [&](const Pass::Window& w) {
+        return maxY(w.rect) > pass.frame.menuBottom + 2 && w.rect.width() > 0.4 * pass.bounds.width();
+    });
+}
+
+std::optional<QRectF> DriftSync::settleDock(const Pass& pass, bool offCorner, bool fullScreen) {
+    if (offCorner) return settledDock_;
+    const SceneFrame& frame = pass.frame;
+    if (!frame.dock || fullScreen || frame.desktopHidden) {
+        settledDock_.reset();
+        return std::nullopt;
+    }
+    const QRectF d = frame.dock->translated(-pass.origin);
+    settledDock_ = d.intersects(pass.bounds) ? std::optional<QRectF>(d) : std::nullopt;
+    return settledDock_;
+}
+
+void DriftSync::placeWindows(Pass& pass) {
+    const double W = pass.bounds.width(), H = pass.bounds.height();
+    int rank = 0;
+    for (std::size_t i = 0; i < pass.windows.size(); ++i) {
+        const Pass::Window& w = pass.windows[i];
+        const double top = maxY(w.rect);
+        const double x0 = w.rect.x() + 8, x1 = maxX(w.rect) - 8;
+        // No drift for a top at the bottom or the top edge of the scene, a line shorter than 30 pt,
+        // or a line off the scene.
+        const bool gets = pass.frame.onWindows && top > 2 && top < H - 2 && x1 - x0 >= 30 &&
+                          std::min(W, x1) - std::max(x0, 0.0) >= 1;
+        if (gets) {
+            const DriftKey key = DriftKey::ofWindow(w.id);
+            place(pass, key, x0, x1, top, pass.occluders);
+            Surface& s = *drifts_.find(key);
+            s.rank = rank++;
+            s.order = static_cast<int>(i);
+            pass.keep.push_back(key);
+        }
+        // Every window covers the windows behind it.
+        pass.occluders.push_back(w.rect);
+    }
+}
+
+void DriftSync::placeDock(Pass& pass, const std::optional<QRectF>& dock, bool offCorner) {
+    const DriftKey key = DriftKey::dock();
+    if (offCorner) {
+        if (drifts_.find(key)) pass.keep.push_back(key);
+        return;
+    }
+    if (!dock || maxY(*dock) <= 0 || pass.frame.dockAutohide) return;
+    std::vector<QRectF> occluders;
+    if (!pass.windows.empty()) {
+        // A window filling the screen between the dock and the menu bar hides the dock's drift.
+        const QRectF& f = pass.windows.front().rect;
+        const double W = pass.bounds.width(), H = pass.bounds.height();
+        if (f.x() <= 4 && maxX(f) >= W - 4 && minY(f) <= maxY(*dock) + 14 &&
+            maxY(f) >= pass.frame.menuBottom - 14)
+            occluders.emplace_back(dock->x() - 1, maxY(*dock) - 1, dock->width() + 2, H);
+    }
+    place(pass, key, dock->x() + 12, maxX(*dock) - 12, maxY(*dock), occluders);
+    pass.keep.push_back(key);
+}
+
+void DriftSync::keepDockInGrace(Pass& pass) {
+    const DriftKey key = DriftKey::dock();
+    if (pass.keeps(key)) {
+        dockMissingSince_ = 0;
+        return;
+    }
+    if (!drifts_.find(key)) return;
+    const double now = pass.frame.now;
+    if (dockMissingSince_ == 0) dockMissingSince_ = now;
+    const double end = dockMissingSince_ + dockGrace;
+    if (now < end) {
+        pass.keep.push_back(key);
+        // The grace ends even when nothing else changes by then.
+        syncDueAt_ = end;
+    }
+}
+
+void DriftSync::removeGone(Pass& pass, bool allWindowsWent) {
+    std::vector<SurfacePtr> gone;
+    for (const SurfacePtr& s : drifts_.list())
+        if (!pass.keeps(s->key)) gone.push_back(s);
+    for (const SurfacePtr& s : gone)
+        remove(pass, *s, allWindowsWent);
+}
+
+void DriftSync::remove(Pass& pass, Surface& s, bool storeWindows) {
+    const DriftKey key = s.key;
     if (s.kind != Surface::Kind::window) {
         parts_.store.keep(s);
         s.node->run(Action::sequence({Action::fadeOut(0.4), Action::removeFromParent()}));
@@ -174,7 +195,7 @@ void DriftSync::remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows) 
     }
     // Every window drift went at once (a workspace switch, all windows hidden, a full-screen
     // workspace): a window that still exists is stored away and watched. One read of the client list
-    // answers for all of them.
+    // answers for all of them. A window drift that went alone drops its snow.
     if (storeWindows && !pass.clients) pass.clients = parts_.store.clients();
     if (storeWindows && pass.clients->contains(key.window)) {
         parts_.store.keepAndWatch(drifts_.find(key), pass.frame.now);

@@ -56,6 +56,17 @@ public:
 
 private:
     struct Pass; // what one sync works with
+    // The windows on the scene, in scene coordinates.
+    void takeWindows(Pass& pass);
+    bool guessFullScreen(const Pass& pass) const;
+    // Where the dock stands for this sync: where it last settled while the panel is off its corner.
+    std::optional<QRectF> settleDock(const Pass& pass, bool offCorner, bool fullScreen);
+    void placeWindows(Pass& pass);
+    void placeDock(Pass& pass, const std::optional<QRectF>& dock, bool offCorner);
+    // A dock drift without a dock stays for `dockGrace`.
+    void keepDockInGrace(Pass& pass);
+    // Removes the drifts this sync did not keep, storing windows away when all of them went at once.
+    void removeGone(Pass& pass, bool allWindowsWent);
     // Creates or updates the drift `key` on the line x0...x1 at height y.
     void place(const Pass& pass, DriftKey key, double x0, double x1, double y,
                const std::vector<QRectF>& occluders);
@@ -65,7 +76,7 @@ private:
     void throwScraped(const Pass& pass, const Surface& s, const std::vector<Surface::Scraped>& scraped);
     void knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept);
     void clearOffScreen(const Pass& pass, Surface& s);
-    void remove(Pass& pass, DriftKey key, Surface& s, bool storeWindows);
+    void remove(Pass& pass, Surface& s, bool storeWindows);
 
     Drifts& drifts_;
     const Parts parts_;
