@@ -133,7 +133,7 @@ TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
         EXPECT_LE(f.p.x(), 300);
         EXPECT_GE(f.p.y(), 830);
         EXPECT_LE(f.p.y(), 920) << "never above the top + 20";
-        EXPECT_TRUE(f.lands && f.roofs && !f.soft && !f.chunk);
+        EXPECT_TRUE(f.lands && f.roofs && f.kind == Flake::Kind::plain) << "large plain flakes";
         EXPECT_FLOAT_EQ(f.mass, static_cast<float>(f.size * 0.22 + 0.55) * 2.4f);
     }
 }

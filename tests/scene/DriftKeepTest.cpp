@@ -18,7 +18,7 @@ protected:
     std::vector<const Flake*> lumps() {
         std::vector<const Flake*> out;
         for (const Flake& f : access().flakes().all())
-            if (f.chunk && f.mass > 0) out.push_back(&f);
+            if (f.isChunk() && f.mass > 0) out.push_back(&f);
         return out;
     }
 };

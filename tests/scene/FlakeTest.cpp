@@ -28,7 +28,7 @@ protected:
         SnowSceneAccess a = access();
         a.flakes().newFlake(record(), p.y());
         Flake& f = a.flakes().all().back();
-        f.soft = f.bokeh = f.star = f.crystal = false;
+        f.kind = Flake::Kind::plain;
         f.depth = 0.5;
         f.phase = 0; // no sway
         f.freq = 0;
@@ -54,7 +54,7 @@ TEST_F(FlakeTest, DepthDecidesWhereAFlakeMayLand) {
         EXPECT_EQ(f.roofs, f.depth <= 0.6) << f.depth;
         EXPECT_FLOAT_EQ(f.roofBoost, 2.7f);
         EXPECT_NEAR(f.size, 4.4 + 3.4 * f.depth, 1e-9);
-        EXPECT_FALSE(f.soft) << "a blizzard has no soft flakes";
+        EXPECT_FALSE(f.movesSoftly()) << "a blizzard has no soft flakes";
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(FlakeTest, TenSoftFlakesFillTheTenTenthsOfTheBand) {
     for (int i = 0; i < 10; ++i) {
         access().flakes().newFlake(record(), std::nullopt);
         const Flake& f = access().flakes().all().back();
-        ASSERT_TRUE(f.soft);
+        ASSERT_TRUE(f.movesSoftly());
         tenths.insert(static_cast<int>(f.p.x() / 144));
     }
     EXPECT_EQ(tenths, (std::multiset<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -267,7 +267,7 @@ TEST_F(FlakeTest, RestingLifetimesByKind) {
     a.addSurface(DriftKey::ground(), 0, 0, 1440);
     plainFlake({301, 1}, 1);
     Flake& star = plainFlake({501, 1}, 0);
-    star.star = true;
+    star.kind = Flake::Kind::star;
     ASSERT_TRUE(a.flakes().spawnChunk({701, 1}, {0, -50}, 1, true, 0));
     a.flakes().move(record(0.05));
     for (const Flake& f : a.flakes().all())
@@ -301,7 +301,7 @@ TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
             a.flakes().newFlake(a.frameAt(clock.media()), 500.0);
         int n = 0;
         for (const Flake& f : a.flakes().all()) {
-            if (!f.star) continue;
+            if (f.kind != Flake::Kind::star) continue;
             ++n;
             EXPECT_EQ(f.mass, 0);
             EXPECT_GE(f.depth, 0.55);

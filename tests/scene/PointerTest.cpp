@@ -44,7 +44,7 @@ protected:
     std::vector<const Flake*> chunks() {
         std::vector<const Flake*> out;
         for (const Flake& f : access().flakes().all())
-            if (f.chunk) out.push_back(&f);
+            if (f.isChunk()) out.push_back(&f);
         return out;
     }
     bool alive(const BallPtr& b) { return std::ranges::find(balls().all(), b) != balls().all().end(); }

@@ -182,7 +182,7 @@ TEST_F(SnowSceneTest, SpillsAbove0_7BecomeLumps) {
         EXPECT_EQ(access().flakes().all().size() - before, static_cast<std::size_t>(lumps)) << spill;
         if (lumps) {
             const Flake& lump = access().flakes().all().back();
-            EXPECT_TRUE(lump.chunk);
+            EXPECT_TRUE(lump.isChunk());
             EXPECT_LT(lump.v.dx, 0) << "thrown leftwards";
             EXPECT_FLOAT_EQ(lump.mass, spill);
             EXPECT_EQ(s->spillL, 0);
@@ -278,7 +278,7 @@ TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     EXPECT_TRUE(access().drifts().store().cache().order().empty());
     EXPECT_GT(access().flakes().chunkCount(), 0);
     for (const Flake& f : access().flakes().all()) {
-        if (f.chunk) {
+        if (f.isChunk()) {
             EXPECT_FALSE(f.lands) << "the lumps are only a show";
             EXPECT_EQ(f.mass, 0);
         }
@@ -294,7 +294,7 @@ TEST_F(SnowSceneTest, ClearAllThrowsTheDriftsShowBeforeTheBallsBurst) {
     scene().send(command::ClearAll{});
     int shows = 0, burst = 0;
     for (const Flake& f : access().flakes().all())
-        if (f.chunk) (f.mass == 0 ? shows : burst) += 1;
+        if (f.isChunk()) (f.mass == 0 ? shows : burst) += 1;
     EXPECT_EQ(shows, 100);
     EXPECT_EQ(burst, LooseSnow::chunkLimit - 100) << "the balls fill what is left";
     EXPECT_TRUE(access().balls().all().empty());
