@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/x11/Xcb.h"
+
 #include <QColor>
-#include <cstdlib>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace flurrin::test {
 
@@ -14,12 +13,9 @@ inline QColor rootPixel(int x, int y) {
     QColor colour;
     if (!xcb_connection_has_error(c)) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-            xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                              static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1, ~0u),
-                                nullptr),
-            &std::free);
+        xcb::Request<xcb_get_image_reply> image(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                                                 static_cast<int16_t>(x),
+                                                                 static_cast<int16_t>(y), 1, 1, ~0u));
         if (image && xcb_get_image_data_length(image.get()) >= 4)
             colour =
                 QColor::fromRgb(*reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get())));
