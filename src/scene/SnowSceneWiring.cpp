@@ -33,7 +33,7 @@ void SnowScene::wireFeatures() {
         if (view_.setCursor) view_.setCursor(holding ? MittenCursor::holding() : MittenCursor::open());
     };
     in_ = std::make_unique<Internals>(
-        SceneContext{size(), settings_, services_.random, services_.lesson, clock_, mitten,
+        SceneContext{size(), services_.settings, services_.random, services_.lesson, services_.clock, mitten,
                      *services_.desktop, services_.switches},
         [desktop = services_.desktop] { return desktop->clients(); }, services_.santaFlights);
     for (const SceneFeature* f : in_->frameOrder)
