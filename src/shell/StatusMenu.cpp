@@ -10,7 +10,6 @@
 #include "shell/SmartPause.h"
 #include "shell/UserInterface.h"
 
-#include <QActionGroup>
 #include <QMenu>
 #include <QPointer>
 #include <QWidgetAction>
@@ -88,7 +87,6 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     menu.addSeparator();
     QAction* open = menu.addAction(L(u"Відкрити Flurrin…"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(open, &QAction::triggered, &menu, [this] { w_.ui.showMainWindow(); });
     QAction* contact = menu.addAction(L(u"Зв'язатися з нами") + u'…');
     QObject::connect(contact, &QAction::triggered, &menu, [this] { w_.actions.contactUs(); });
@@ -107,7 +105,6 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     menu.addSeparator();
     QAction* quit = menu.addAction(L(u"Вийти зі Flurrin"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, &menu, [this] { w_.quit(); });
 }
 

@@ -81,6 +81,9 @@ TEST_F(StatusMenuTest, ItemsFollowTheState) {
         QMenu menu;
         s.delegate->menu().fill(menu, true);
         EXPECT_EQ(items(menu), c.expected);
+        // A tray menu has no keyboard focus until it opens: a key shown beside an item would do nothing.
+        for (QAction* a : menu.actions())
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
         s.delegate->menu().fill(menu, true);
         EXPECT_EQ(items(menu), c.expected) << "built afresh, nothing left over";
     }
