@@ -29,14 +29,22 @@ StatusItem::Menu StatusMenu::builders() {
 MenuCardModel StatusMenu::cardModel(const QDateTime& now) const {
     MenuCardModel m;
     m.paused = w_.settings.paused();
-    const std::optional<PauseReason> reason = w_.smart.reason();
-    if (m.paused)
+    const SnowStatus status = w_.pause.status();
+    switch (status) {
+    case SnowStatus::noCompositor:
+        m.status = L(u"Сніг не видно: немає композитора вікон");
+        break;
+    case SnowStatus::paused:
         m.status = L(u"Сніг на паузі");
-    else if (!reason)
+        break;
+    case SnowStatus::hidden:
+        m.status = L(u"Сніг сховався: %@", {title(*w_.smart.reason())});
+        break;
+    case SnowStatus::snowing:
         m.status = L(u"Сніг іде") + QStringLiteral(" · ") + ShellActions::newYearCountdown(now);
-    else
-        m.status = L(u"Сніг сховався: %@", {title(*reason)});
-    m.snowing = !m.paused && !reason;
+        break;
+    }
+    m.snowing = status == SnowStatus::snowing;
     m.weather = rawValue(w_.settings.weather());
     m.realWeather = w_.settings.realWeather();
     if (w_.updater.state() == UpdaterState::available) m.update = w_.updater.newest();
