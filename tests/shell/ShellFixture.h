@@ -225,7 +225,9 @@ struct Shell : Recorders {
     int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
-    explicit Shell(int displays = 1) {
+    // `instance` decides the single-instance check (a fake that lets this copy run by default).
+    explicit Shell(int displays = 1,
+                   std::unique_ptr<SingleInstance> instance = std::make_unique<FakeSingleInstance>()) {
         if (displays > 1)
             desktop.screens->addMonitor(QStringLiteral("HDMI-1"), QRect(1440, 0, 1280, 1024), false);
         scope = std::make_unique<DesktopScope>(desktop.sources());
@@ -248,7 +250,7 @@ struct Shell : Recorders {
                         std::move(fac),
                         std::move(st),
                         std::move(sm),
-                        std::make_unique<FakeSingleInstance>(),
+                        std::move(instance),
                         std::move(ev),
                         [this](std::function<void()> h) {
                             hotKeyHandler = std::move(h);
