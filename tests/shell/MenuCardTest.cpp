@@ -18,15 +18,7 @@ using namespace flurrin::test;
 
 namespace {
 
-class MenuCardTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        test::ensureWidgetApplication();
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            GTEST_SKIP() << "needs a QApplication";
-    }
-};
+class MenuCardTest : public ShellWidgetTest {};
 
 double luminance(QRgb c) {
     const auto linear = [](int v) {

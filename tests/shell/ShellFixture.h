@@ -25,12 +25,14 @@
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
+#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
 #include "wallpaper/LiveWallpaperService.h"
 #include "wallpaper/ThemeCatalogService.h"
 #include "wallpaper/WallpaperAgentService.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -280,6 +282,17 @@ class ShellTest : public ::testing::Test {
 protected:
     EnvGuard debug{"VELTA_DEBUG", "1"};
     void SetUp() override { SnowQuiet::reset(); }
+};
+
+// Shell tests that make widgets: the status menu and its card.
+class ShellWidgetTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ensureWidgetApplication();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            GTEST_SKIP() << "needs a QApplication";
+    }
 };
 
 } // namespace flurrin::test

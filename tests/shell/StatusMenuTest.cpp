@@ -3,9 +3,7 @@
 #include "ShellFixture.h"
 #include "foundation/Log.h"
 #include "services/fake/FakeUpdaterService.h"
-#include "support/EventLoop.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidgetAction>
@@ -16,15 +14,7 @@ using namespace flurrin::test;
 
 namespace {
 
-class StatusMenuTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        test::ensureWidgetApplication();
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            GTEST_SKIP() << "needs a QApplication";
-    }
-};
+class StatusMenuTest : public ShellWidgetTest {};
 
 // The menu's item texts in order; "card" for the card, "-" for a separator.
 QStringList items(QMenu& menu) {
