@@ -92,11 +92,14 @@ int main(int argc, char** argv) {
             NotificationBus::shared().post(NotificationBus::applicationActive);
     });
 
-    // A desktop entry or a session manager may pass more than we know: say so and go on.
+    // A desktop entry or a session manager may pass more than we know, and a person may mistype:
+    // say so and go on. Qt's own options are gone from the list by now.
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (const QString& a : args)
         if (a != QStringLiteral("--updated"))
-            systemLog(QStringLiteral("Ignoring unknown argument %1").arg(a));
+            tellUser(QStringLiteral("flurrin: ignoring unknown argument \"%1\" (flurrin --help lists the "
+                                    "arguments)")
+                         .arg(a));
 
     if (auto sources = X11Desktop::open())
         Desktop::install(std::move(*sources));

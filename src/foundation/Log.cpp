@@ -80,4 +80,10 @@ void systemLog(const QString& message) {
     if (::isatty(STDERR_FILENO)) writeDebugLine(bytes.toStdString());
 }
 
+void tellUser(const QString& message) {
+    const QByteArray bytes = message.toUtf8();
+    ::syslog(LOG_NOTICE, "%s", bytes.constData());
+    writeAll(STDERR_FILENO, (bytes + '\n').toStdString());
+}
+
 } // namespace flurrin

@@ -44,5 +44,9 @@ QString perfLogPath();
 
 // The system log (the journal through syslog), mirrored to standard error when that is a terminal.
 void systemLog(const QString& message);
+// The system log, and standard error as a line of its own whether or not that is a terminal: for what
+// the person who started the program must see wherever its output goes (a terminal, a desktop
+// entry's log, a script).
+void tellUser(const QString& message);
 
 } // namespace flurrin
