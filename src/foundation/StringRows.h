@@ -1474,6 +1474,13 @@ template <std::size_t N> constexpr bool sameKeys(const std::array<Row4, N>& a, c
 // Texts of the Linux build that have no counterpart in the rows above.
 // clang-format off
 inline constexpr auto linuxRows = std::to_array<Row7>({
+    {u"Живий сніг на робочому столі",
+     u"Live snow on your desktop",
+     u"Lebendiger Schnee auf dem Schreibtisch",
+     u"Żywy śnieg na pulpicie",
+     u"Nieve viva en tu escritorio",
+     u"De la neige vivante sur votre bureau",
+     u"Neve viva sulla scrivania"},
     {u"Flurrin — сніг не видно: немає композитора вікон",
      u"Flurrin — snow not visible: no compositing manager",
      u"Flurrin — Schnee nicht sichtbar: kein Compositing-Manager",

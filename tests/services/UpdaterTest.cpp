@@ -276,6 +276,7 @@ TEST_F(UpdaterTest, InstallsInPlaceAndRestarts) {
     EXPECT_EQ(states.front(), UpdaterState::downloading);
     EXPECT_EQ(progress.back(), 1.0);
     EXPECT_TRUE(logged(QStringLiteral("Flurrin update 1.3: installing and restarting")));
+    spinFor(500); // the script polls every 0.2 s
     EXPECT_TRUE(runningVersion().contains(QStringLiteral("1.2"))) << "swapped before the process ended";
 
     running.terminate();

@@ -97,11 +97,11 @@ HttpReply HttpReply::withStatus(int status, const QByteArray& body) {
     return reply;
 }
 
-HttpTestServer::HttpTestServer() {
+HttpTestServer::HttpTestServer(quint16 port) {
     ensureCoreApplication();
     connect(&server_, &QTcpServer::newConnection, this, &HttpTestServer::accept);
-    const bool listening = server_.listen(QHostAddress::LocalHost, 0);
-    EXPECT_TRUE(listening) << server_.errorString().toStdString();
+    const bool listening = server_.listen(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(listening) << "port " << port << ": " << server_.errorString().toStdString();
     port_ = server_.serverPort();
 }
 

@@ -54,7 +54,9 @@ struct HttpReply {
 // loop: tests wait with waitUntil() (support/EventLoop.h).
 class HttpTestServer : public QObject {
 public:
-    HttpTestServer();
+    // At `port`, or at a free one when it is 0. A fixed port serves what was made for it beforehand,
+    // such as a feed whose signed addresses name the port.
+    explicit HttpTestServer(quint16 port = 0);
     ~HttpTestServer() override;
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
