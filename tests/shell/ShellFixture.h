@@ -47,6 +47,7 @@ struct RecWeather final : WeatherService {
     std::optional<Weather> weather() const override { return std::nullopt; }
     std::optional<double> wind() const override { return std::nullopt; }
     bool snowOutside() const override { return true; }
+    std::optional<QString> summary() const override { return std::nullopt; }
     void start() override { log.push_back("weather.start"); }
     void refresh() override { ++refreshes; }
     void setCity(const QString& name, std::function<void(CitySearch)> done) override {
