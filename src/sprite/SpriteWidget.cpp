@@ -32,7 +32,7 @@ void SpriteWidget::paintEvent(QPaintEvent* e) {
     // A paint that the widget system asks for on its own (exposure) needs a current draw list.
     if (!renderer_.isValid()) renderer_.prepare(*scene, size(), devicePixelRatioF());
     QPainter p(this);
-    renderer_.paint(p, e->region());
+    renderer_.paint(p, e->region(), under_);
 }
 
 void SpriteWidget::resizeEvent(QResizeEvent*) {
