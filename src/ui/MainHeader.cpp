@@ -6,6 +6,7 @@
 #include "ui/HeaderSnow.h"
 #include "ui/MainViewRules.h"
 #include "ui/VeltaModel.h"
+#include "ui/kit/FlowLayout.h"
 #include "ui/kit/GoldButton.h"
 #include "ui/kit/K.h"
 #include "ui/kit/PlainButton.h"
@@ -93,21 +94,22 @@ MainHeader::MainHeader(VeltaModel& m, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(K::label(QStringLiteral("Flurrin"), K::serif(36, QFont::Bold), Qt::white, row_));
-    auto* line = new QHBoxLayout;
-    line->setSpacing(7);
-    dot_ = new StatusDot(row_);
+    // The status line wraps rather than cut a text or push the button out of the window.
+    auto* statusLine = new QWidget(row_);
+    auto* line = new FlowLayout(7, 2, statusLine);
+    dot_ = new StatusDot(statusLine);
     line->addWidget(dot_);
-    status_ = K::label(QString(), K::font(13, QFont::Medium), K::withOpacity(Qt::white, 0.85), row_);
+    status_ = K::label(QString(), K::font(13, QFont::Medium), K::withOpacity(Qt::white, 0.85), statusLine);
     line->addWidget(status_);
-    line->addWidget(separator(row_));
-    newYear_ = K::label(QString(), K::font(13), K::withOpacity(Qt::white, 0.7), row_);
+    line->addWidget(separator(statusLine), true);
+    newYear_ = K::label(QString(), K::font(13), K::withOpacity(Qt::white, 0.7), statusLine);
     line->addWidget(newYear_);
-    newYearSeparator_ = separator(row_);
-    line->addWidget(newYearSeparator_);
-    badge_ = new PlainButton(QString(), std::nullopt, K::font(12.5), K::gold, row_);
+    // Without the New-Year line its separator and the next one meet, and only one shows.
+    line->addWidget(separator(statusLine), true);
+    badge_ = new PlainButton(QString(), std::nullopt, K::font(12.5), K::gold, statusLine);
     connect(badge_, &QAbstractButton::clicked, this, [this] { m_.services().updater.install(); });
     line->addWidget(badge_);
-    texts->addLayout(line);
+    texts->addWidget(statusLine);
     row->addLayout(texts);
     row->addStretch();
     big_ = new GoldButton(QString(), std::nullopt, true, row_);
@@ -128,7 +130,6 @@ void MainHeader::sync() {
     dot_->setColor(line.live ? K::liveGreen : K::dim);
     status_->setText(line.text);
     newYear_->setVisible(line.showsNewYear);
-    newYearSeparator_->setVisible(line.showsNewYear);
 
     const VersionBadge badge =
         versionBadge(m_.updateState(), m_.updateNewest(), m_.services().updater.current());
@@ -139,8 +140,9 @@ void MainHeader::sync() {
     badge_->setColor(update                         ? K::gold
                      : badge.kind == Kind::upToDate ? K::liveGreen
                                                     : K::withOpacity(Qt::white, 0.6));
-    badge_->setEnabled(badge.enabled);
-    // Only the update offer is a button; the version texts only read.
+    // Only the update offer is a button (dimmed while the update is under way); the version texts
+    // only read.
+    badge_->setEnabled(badge.enabled || !update);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents, !update);
     badge_->updateGeometry();
 

@@ -46,7 +46,6 @@ private:
     StatusDot* dot_;
     bool dotLive_ = false;
     QLabel* status_;
-    QLabel* newYearSeparator_;
     QLabel* newYear_;
     PlainButton* badge_;
     GoldButton* big_;

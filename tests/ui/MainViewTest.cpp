@@ -110,6 +110,8 @@ TEST_F(MainViewTest, TheBadgeOffersAnAvailableUpdateAndOtherwiseShowsTheVersion)
     m->refresh();
     EXPECT_EQ(badge.text(), QStringLiteral("Version 1.0 ✓"));
     EXPECT_FALSE(badge.symbol());
+    EXPECT_TRUE(badge.isEnabled()) << "a version text is not dimmed like a disabled button";
+    EXPECT_TRUE(badge.testAttribute(Qt::WA_TransparentForMouseEvents)) << "it only reads";
 }
 
 TEST_F(MainViewTest, TheColumnHoldsTheFiveSectionsInOrder) {
