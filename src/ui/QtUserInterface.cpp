@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QWidget>
 
 namespace flurrin {
 
@@ -19,12 +20,15 @@ void QtUserInterface::showWelcome(bool, int, std::function<void()>) {
 
 QImage renderMainView(UiServices services, ShellFinder shell, int width, int height) {
     VeltaModel model(services, std::move(shell));
-    MainView view(model);
-    // Laid out as if shown, without a window on any screen.
-    view.setAttribute(Qt::WA_DontShowOnScreen);
+    // Laid out as if shown, without a window on any screen. The view sits in a plain host, so its
+    // size limits do not reach a platform window that has no use for them.
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(width, height);
+    MainView view(model, &host);
     view.setMinimumSize(0, 0);
-    view.resize(width, height);
-    view.show();
+    view.setGeometry(0, 0, width, height);
+    host.show();
     QCoreApplication::sendPostedEvents();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
