@@ -226,7 +226,8 @@ struct Shell : Recorders {
     int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
-    explicit Shell(int displays = 1) {
+    // `windows` stands in for the recording interface (the real windows' tests).
+    explicit Shell(int displays = 1, UserInterface* windows = nullptr) {
         if (displays > 1)
             desktop.screens->addMonitor(QStringLiteral("HDMI-1"), QRect(1440, 0, 1280, 1024), false);
         scope = std::make_unique<DesktopScope>(desktop.sources());
@@ -260,10 +261,11 @@ struct Shell : Recorders {
                         {},
                         std::move(ss),
                         std::move(dl)};
-        delegate = std::make_unique<AppDelegate>(
-            settings,
-            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
-            std::move(p));
+        delegate =
+            std::make_unique<AppDelegate>(settings,
+                                          ShellServices{weather, news, updater, saver, wallpaper, agent,
+                                                        themes, windows ? *windows : ui, loginItem, support},
+                                          std::move(p));
     }
     void launch() {
         delegate->applicationDidFinishLaunching({});

@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "shell/ShellActions.h"
 #include "support/ManualClock.h"
+#include "ui/HeaderSnow.h"
 #include "ui/LanguageMenu.h"
 #include "ui/MainHeader.h"
 #include "ui/QtUserInterface.h"
@@ -213,6 +214,27 @@ TEST_F(MainViewTest, ADoubleClickOnTheBarMaximisesAndRestores) {
     EXPECT_TRUE(waitUntil([&] { return view->isMaximized(); }));
     QTest::mouseDClick(bar, Qt::LeftButton, {}, empty);
     EXPECT_TRUE(waitUntil([&] { return !view->isMaximized(); }));
+}
+
+TEST_F(MainViewTest, TheHeaderSnowIsSharedAndTicksOnlyWhileAViewShowsIt) {
+    auto* snow = view->header()->findChild<HeaderSnow*>();
+    ASSERT_TRUE(snow);
+    EXPECT_EQ(snow->scene(), HeaderSnow::mainScene());
+    EXPECT_TRUE(snow->isPaused()) << "not shown yet";
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_FALSE(snow->isPaused());
+    EXPECT_EQ(snow->ticker().framesPerSecond(), 30);
+    view->showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return snow->isPaused(); })) << "minimised";
+    view->showNormal();
+    EXPECT_TRUE(waitUntil([&] { return !snow->isPaused(); }));
+    view->hide();
+    EXPECT_TRUE(snow->isPaused()) << "closed";
+
+    MainView second(*m);
+    EXPECT_EQ(second.header()->findChild<HeaderSnow*>()->scene(), snow->scene());
+    EXPECT_EQ(HeaderSnow::mainScene()->flakes().size(), 40u) << "presented twice, made once";
 }
 
 TEST(MainViewPicture, TheSnapshotShowsTheDarkWindowTheNightHeaderAndTheGoldButton) {
