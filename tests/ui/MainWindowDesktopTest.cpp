@@ -5,7 +5,9 @@
 #include "ui/MainView.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserInterface.h"
+#include "ui/TopBar.h"
 #include "ui/UiFixture.h"
+#include "ui/kit/K.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +111,28 @@ TEST_F(MainWindowDesktopTest, CloseAndShowAgainKeepTheWindowAndItsFrameWithAFres
     EXPECT_EQ(main->view()->state().wallShown, 11) << "a fresh view";
     EXPECT_TRUE(waitUntil([&] { return !firstView; })) << "the old view is gone";
     EXPECT_EQ(window().geometry(), frame);
+}
+
+TEST_F(MainWindowDesktopTest, TheFallingSnowLeavesTheSkyWhole) {
+    main->show();
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    spinFor(1500); // some forty frames of snow
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(window().winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    // The header's sky, above the hills: every pixel is the night gradient, a flake or a control, never
+    // the window's background showing through a repaint that left the sky out.
+    int holes = 0;
+    for (int y = TopBar::barHeight + 2; y < TopBar::barHeight + 100; ++y)
+        for (int x = 0; x < shot.width() - 20; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - K::bg.red()) <= 1 && std::abs(c.green() - K::bg.green()) <= 1 &&
+                std::abs(c.blue() - K::bg.blue()) <= 1)
+                ++holes;
+        }
+    EXPECT_EQ(holes, 0);
 }
 
 TEST_F(MainWindowDesktopTest, ShowFrontsAMinimisedWindowWithItsContent) {
