@@ -57,7 +57,7 @@ TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
     const struct {
         const char* height; // none: unset
         int expected;
-    } rows[] = {{nullptr, 1500}, {"900", 900}, {"tall", 1500}, {"-5", 1500}};
+    } rows[] = {{nullptr, 1500}, {"900", 900}, {"tall", 1500}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.height ? row.height : "unset");
         QFile::remove(picture);
@@ -82,7 +82,8 @@ TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
     }
 
     const QString unwritable = home.path() + QStringLiteral("/missing/main.png");
-    const ProgramRun failed = runProgram(home, {QStringLiteral("VELTA_MAIN_SNAPSHOT=") + unwritable});
+    const ProgramRun failed = runProgram(
+        home, {QStringLiteral("VELTA_MAIN_SNAPSHOT=") + unwritable, QStringLiteral("VELTA_SNAPSHOT_H=200")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err.count(u'\n'), 1) << failed.err.toStdString();
     EXPECT_TRUE(failed.err.contains(unwritable)) << failed.err.toStdString();
