@@ -32,6 +32,8 @@ const char* usage =
     "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
+    "  VELTA_MAIN_SNAPSHOT=FILE  render the main window (760 wide, VELTA_SNAPSHOT_H high, 1500 by\n"
+    "                   default) into the PNG file FILE and exit\n"
     "  VELTA_SNAPSHOT=DIR  write six pictures of the painted village today into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"

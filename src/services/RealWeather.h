@@ -35,7 +35,7 @@ public:
     std::optional<Weather> weather() const override { return weather_; }
     std::optional<double> wind() const override { return wind_; }
     bool snowOutside() const override { return snowOutside_; }
-    std::optional<QString> summary() const { return summary_; }
+    std::optional<QString> summary() const override { return summary_; }
     std::optional<double> cloud() const { return cloud_; }
     bool falling() const { return falling_; }
 

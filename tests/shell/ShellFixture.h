@@ -49,6 +49,7 @@ struct RecWeather final : WeatherService {
     std::optional<Weather> weather() const override { return std::nullopt; }
     std::optional<double> wind() const override { return std::nullopt; }
     bool snowOutside() const override { return true; }
+    std::optional<QString> summary() const override { return std::nullopt; }
     void start() override { log.push_back("weather.start"); }
     void refresh() override { ++refreshes; }
     void setCity(const QString& name, std::function<void(CitySearch)> done) override {
@@ -227,9 +228,11 @@ struct Shell : Recorders {
     int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
-    // `instance` decides the single-instance check (a fake that lets this copy run by default).
+    // `instance` decides the single-instance check (a fake that lets this copy run by default);
+    // `windows` stands in for the recording interface (the real windows' tests).
     explicit Shell(int displays = 1,
-                   std::unique_ptr<SingleInstance> instance = std::make_unique<FakeSingleInstance>()) {
+                   std::unique_ptr<SingleInstance> instance = std::make_unique<FakeSingleInstance>(),
+                   UserInterface* windows = nullptr) {
         if (displays > 1)
             desktop.screens->addMonitor(QStringLiteral("HDMI-1"), QRect(1440, 0, 1280, 1024), false);
         scope = std::make_unique<DesktopScope>(desktop.sources());
@@ -263,10 +266,11 @@ struct Shell : Recorders {
                         {},
                         std::move(ss),
                         std::move(dl)};
-        delegate = std::make_unique<AppDelegate>(
-            settings,
-            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
-            std::move(p));
+        delegate =
+            std::make_unique<AppDelegate>(settings,
+                                          ShellServices{weather, news, updater, saver, wallpaper, agent,
+                                                        themes, windows ? *windows : ui, loginItem, support},
+                                          std::move(p));
     }
     void launch() {
         delegate->applicationDidFinishLaunching({});

@@ -1,0 +1,47 @@
+#include "ui/QtUserInterface.h"
+
+#include "foundation/Log.h"
+#include "ui/MainView.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+namespace flurrin {
+
+QtUserInterface::QtUserInterface(UiServices services, ShellFinder shell)
+    : services_(services)
+    , shell_(shell)
+    , main_(services, shell) {}
+
+void QtUserInterface::showWelcome(bool, int, std::function<void()>) {
+    dlog([] { return "the welcome guide is not built yet"; });
+}
+
+QImage renderMainView(UiServices services, ShellFinder shell, int width, int height) {
+    VeltaModel model(services, std::move(shell));
+    // Laid out as if shown, without a window on any screen. The view sits in a plain host, so its
+    // size limits do not reach a platform window that has no use for them.
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(width, height);
+    MainView view(model, &host);
+    view.setMinimumSize(0, 0);
+    view.setGeometry(0, 0, width, height);
+    host.show();
+    QCoreApplication::sendPostedEvents();
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image);
+    return image;
+}
+
+bool QtUserInterface::renderMainSnapshot(const QString& path, int height) {
+    return renderMainView(services_, shell_, MainView::minimumWidth, height).save(path, "PNG");
+}
+
+bool QtUserInterface::renderWelcomeSnapshot(const QString&, int) {
+    return false;
+}
+
+} // namespace flurrin

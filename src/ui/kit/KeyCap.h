@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace flurrin {
+
+// The caption of one keyboard key, as the how-to tiles show them: a small rounded cap with a hard
+// lower edge.
+class KeyCap final : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeyCap(const QString& text, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString text_;
+};
+
+} // namespace flurrin
