@@ -52,6 +52,7 @@ std::optional<bool> setAndWait(X11RootPictures& root, const PictureDisplay& disp
 
 TEST(RootPictureDesktop, APictureSetOnAMonitorShowsOnTheRootAndTheOthersKeepTheirs) {
     ensureGuiApplication();
+    clearRootPicture();
     QTemporaryDir dir;
     X11RootPictures root;
     const QColor red(220, 20, 30);
