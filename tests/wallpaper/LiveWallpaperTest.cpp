@@ -322,15 +322,40 @@ TEST_F(WallpaperRig, TileThumbnailsAreDecodedAtTwiceTheirWidthAndCached) {
     EXPECT_TRUE(wallpaper->thumbnail(7, 54).isNull());
 }
 
+// An old picture that nothing names goes, unless the desktop could not say what it names.
 TEST_F(WallpaperRig, TidyingDeletesNothingWhenTheDesktopsPicturesAreUnknown) {
     QDir().mkpath(folder);
     const QString old = folder + QStringLiteral("/lake-dawn-1.jpg");
-    ASSERT_TRUE(writeFile(old, "jpeg"));
-    desktop.configured.reset();
-    bool finished = false;
-    wallpaper->tidy(true, [&] { finished = true; });
-    EXPECT_TRUE(finished);
-    EXPECT_TRUE(QFileInfo::exists(old));
+    for (const bool known : {false, true}) {
+        SCOPED_TRACE(known);
+        ASSERT_TRUE(writeFile(old, "jpeg"));
+        // An hour after the file was written: old enough to go.
+        clock.setWall(static_cast<double>(QDateTime::currentSecsSinceEpoch()) + 3600);
+        desktop.configured = known ? std::optional<QStringList>(QStringList{}) : std::nullopt;
+        bool finished = false;
+        wallpaper->tidy(true, [&] { finished = true; });
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(QFileInfo::exists(old), !known);
+    }
+}
+
+// Ten requests within the delay make one run, a delay after the first: later requests never hold it off.
+TEST_F(WallpaperRig, TidyRequestsWithinTheDelayMakeOneRun) {
+    timing.tidyDelay = 0.3;
+    makeWallpaper(desktop);
+    for (int i = 0; i < 10; ++i)
+        wallpaper->scheduleTidy();
+    ASSERT_TRUE(waitUntil([&] { return desktop.reads > 0; }));
+    spinFor(700);
+    EXPECT_EQ(desktop.reads, 1) << "each run reads the desktop once";
+
+    // Asked again every few milliseconds: the run still comes.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            wallpaper->scheduleTidy();
+            return desktop.reads > 1;
+        },
+        3000));
 }
 
 // However often ours is refreshed, the remembered picture stays the user's own, wherever our folder lies;
