@@ -3,6 +3,8 @@
 #include "foundation/Settings.h"
 #include "foundation/XdgPaths.h"
 #include "platform/freedesktop/GSettingsPictures.h"
+#include "platform/freedesktop/PcmanfmPictures.h"
+#include "platform/freedesktop/PlasmaPictures.h"
 #include "platform/freedesktop/XfcePictures.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11RootPictures.h"
@@ -60,6 +62,14 @@ std::unique_ptr<DesktopPictures> makeDesktopPictures(PictureDesktop desktop, Pro
         return std::make_unique<GSettingsPictures>(processes, GSettingsPictures::mate());
     case PictureDesktop::xfce:
         return std::make_unique<XfcePictures>(processes);
+    case PictureDesktop::plasma:
+        return std::make_unique<PlasmaPictures>(processes, PlasmaPictures::standardConfigFile());
+    case PictureDesktop::lxqt:
+        return std::make_unique<PcmanfmPictures>(processes, PcmanfmPictures::lxqt(),
+                                                 PcmanfmPictures::standardConfigFolders());
+    case PictureDesktop::lxde:
+        return std::make_unique<PcmanfmPictures>(processes, PcmanfmPictures::lxde(),
+                                                 PcmanfmPictures::standardConfigFolders());
     case PictureDesktop::x11Root:
         break;
     }

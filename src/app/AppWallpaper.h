@@ -32,8 +32,9 @@ struct AppWallpaper {
 // a display there is nothing to refresh: it ends quietly with status 0.
 int runWallpaperTick(int& argc, char** argv);
 
-// The picture backend of `desktop`: GNOME, Cinnamon and MATE through gsettings, Xfce through xfconf, and
-// the X11 root window where nothing draws over it.
+// The picture backend of `desktop`: GNOME, Cinnamon and MATE through gsettings, Xfce through xfconf, KDE
+// Plasma through its shell's scripting interface, LXQt and LXDE through their desktop program, and the
+// X11 root window where nothing draws over it.
 std::unique_ptr<DesktopPictures> makeDesktopPictures(PictureDesktop desktop, ProcessRunner& processes);
 
 // The displays Qt knows, named as the windowing system names them.

@@ -10,6 +10,9 @@ PictureDesktop pictureDesktopFor(const QString& currentDesktop) {
     if (is("mate")) return PictureDesktop::mate;
     if (is("gnome") || is("unity") || is("budgie")) return PictureDesktop::gnome;
     if (is("xfce")) return PictureDesktop::xfce;
+    if (is("kde")) return PictureDesktop::plasma;
+    if (is("lxqt")) return PictureDesktop::lxqt;
+    if (is("lxde")) return PictureDesktop::lxde;
     return PictureDesktop::x11Root;
 }
 

@@ -61,10 +61,10 @@ public:
 };
 
 // The desktops whose pictures have a backend of their own.
-enum class PictureDesktop { gnome, cinnamon, mate, xfce, x11Root };
-inline constexpr PictureDesktop everyPictureDesktop[] = {PictureDesktop::gnome, PictureDesktop::cinnamon,
-                                                         PictureDesktop::mate, PictureDesktop::xfce,
-                                                         PictureDesktop::x11Root};
+enum class PictureDesktop { gnome, cinnamon, mate, xfce, plasma, lxqt, lxde, x11Root };
+inline constexpr PictureDesktop everyPictureDesktop[] = {
+    PictureDesktop::gnome,  PictureDesktop::cinnamon, PictureDesktop::mate, PictureDesktop::xfce,
+    PictureDesktop::plasma, PictureDesktop::lxqt,     PictureDesktop::lxde, PictureDesktop::x11Root};
 // The desktop that XDG_CURRENT_DESKTOP (a list separated by colons) names; the X11 root for any other,
 // where nothing draws over the root window.
 PictureDesktop pictureDesktopFor(const QString& currentDesktop);

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeDesktopPictures.h"
 #include "platform/fake/FakeProcessRunner.h"
 #include "platform/freedesktop/GSettingsPictures.h"
+#include "platform/freedesktop/PcmanfmPictures.h"
 #include "platform/freedesktop/XfcePictures.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -443,6 +445,46 @@ TEST_F(WallpaperRig, XfceGetsEachWorkspacesPictureAndStyleBack) {
     settings.setWallpaper(0);
     applyAndSettle();
     EXPECT_EQ(xfconf.properties, before);
+}
+
+// LXQt's desktop program keeps one picture and its mode in its settings: both come back.
+TEST_F(WallpaperRig, LxqtGetsItsPictureAndModeBack) {
+    veils.compositor = false;
+    const QString settingsFile = home.configHome() + QStringLiteral("/pcmanfm-qt/lxqt/settings.conf");
+    const auto shown = [&settingsFile] {
+        const QSettings file(settingsFile, QSettings::IniFormat);
+        return std::pair(file.value(QStringLiteral("Desktop/Wallpaper")).toString(),
+                         file.value(QStringLiteral("Desktop/WallpaperMode")).toString());
+    };
+    // `pcmanfm-qt --set-wallpaper=FILE [--wallpaper-mode=MODE]`, as the running desktop takes it.
+    FakeProcessRunner processes;
+    processes.answer = [&settingsFile](const QStringList& run) -> FakeProcessRunner::Answer {
+        QSettings file(settingsFile, QSettings::IniFormat);
+        for (const QString& argument : run.mid(1)) {
+            if (argument.startsWith(QLatin1String("--set-wallpaper=")))
+                file.setValue(QStringLiteral("Desktop/Wallpaper"), argument.section(u'=', 1));
+            if (argument.startsWith(QLatin1String("--wallpaper-mode=")))
+                file.setValue(QStringLiteral("Desktop/WallpaperMode"), argument.section(u'=', 1));
+        }
+        return {};
+    };
+    const QString mine = userPicture(QStringLiteral("mine.jpg"));
+    {
+        QSettings file(settingsFile, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Desktop/Wallpaper"), mine);
+        file.setValue(QStringLiteral("Desktop/WallpaperMode"), QStringLiteral("stretch"));
+    }
+    PcmanfmPictures lxqt(processes, PcmanfmPictures::lxqt(), {home.configHome()});
+    makeWallpaper(lxqt);
+
+    settings.setWallpaper(100);
+    applyAndSettle();
+    applyAndSettle();
+    EXPECT_EQ(shown(), std::pair(target(QStringLiteral("day")), QStringLiteral("zoom")));
+
+    settings.setWallpaper(0);
+    applyAndSettle();
+    EXPECT_EQ(shown(), std::pair(mine, QStringLiteral("stretch")));
 }
 
 } // namespace
