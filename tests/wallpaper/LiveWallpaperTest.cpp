@@ -416,6 +416,19 @@ TEST_F(WallpaperRig, GnomeGetsItsLightAndDarkPicturesAndOptionsBack) {
     settings.setWallpaper(0);
     applyAndSettle();
     EXPECT_EQ(gsettings.keys, before);
+
+    // A new light picture chosen by hand while the theme is on leaves our dark one beside it: that one is
+    // not the user's, and the light one stands in for it when the theme goes.
+    settings.setWallpaper(100);
+    applyAndSettle();
+    const QString chosen = userPicture(QStringLiteral("chosen.jpg"));
+    gsettings.keys[QStringLiteral("picture-uri")] = uri(chosen);
+    phase = {QStringLiteral("night"), QStringLiteral("night"), 0};
+    applyAndSettle();
+    settings.setWallpaper(0);
+    applyAndSettle();
+    EXPECT_EQ(gsettings.keys[QStringLiteral("picture-uri")], uri(chosen));
+    EXPECT_EQ(gsettings.keys[QStringLiteral("picture-uri-dark")], uri(chosen));
 }
 
 // Xfce keeps a picture and a style per workspace: each workspace gets its own back, and a style the user
