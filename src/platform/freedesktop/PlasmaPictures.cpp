@@ -104,8 +104,8 @@ std::vector<PlasmaPictures::Desktop> PlasmaPictures::parseDesktops(const QByteAr
     return desktops;
 }
 
-// The wanted pictures go into the script as one JSON literal of ASCII text (addresses percent-encoded),
-// which is also a JavaScript literal: nothing in a path can become code.
+// The wanted pictures go into the script as one JSON literal, which is also a JavaScript literal, with
+// the addresses percent-encoded: nothing in a path can become code.
 QString PlasmaPictures::setScript(const PictureDisplay& display, const DesktopPicture& picture,
                                   PictureFit fit) {
     QJsonObject activities;
