@@ -139,6 +139,19 @@ TEST_F(ThemesRig, ADownloadLandsWholeAndCallsEveryWaiterOnceInOrder) {
     EXPECT_EQ(server.requestCount(), 7);
 }
 
+// A catalogue that states no size for the theme (or too small a one): the progress shown never passes 1.
+TEST_F(ThemesRig, DownloadProgressNeverPassesTheWhole) {
+    serveCatalog({QStringLiteral("lake")});
+    makeThemes();
+    loadCatalog();
+    std::vector<double> shown;
+    themes->onChange = [&] { shown.push_back(themes->progress().value(QStringLiteral("lake"), 0)); };
+    themes->download(QStringLiteral("lake"), {});
+    ASSERT_TRUE(waitUntil([&] { return themes->ready(QStringLiteral("lake")); }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 1.0);
+}
+
 TEST_F(ThemesRig, ABadDigestFailsTheThemeAndKeepsTheOldFolder) {
     serveCatalog({QStringLiteral("lake")}, {}, QStringLiteral("blue"));
     makeThemes();
