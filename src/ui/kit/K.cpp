@@ -34,7 +34,11 @@ QLabel* label(const QString& content, const QFont& font, const QColor& color, QW
     setLabelColor(*l, color);
     if (wrapped) {
         l->setWordWrap(true);
-        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        // Laid out by its height for the width it gets: without that a layout gives it the height of a
+        // squarer text block, two to four lines, however short the text.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        l->setSizePolicy(policy);
     }
     return l;
 }
