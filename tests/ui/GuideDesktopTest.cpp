@@ -8,6 +8,7 @@
 #include "shell/QtScheduler.h"
 #include "shell/ShellFixture.h"
 #include "shell/x11/SnowOverlay.h"
+#include "shell/x11/Xcb.h"
 #include "support/EventLoop.h"
 #include "ui/QtUserInterface.h"
 #include "ui/UiFixture.h"
@@ -16,11 +17,13 @@
 #include "ui/guide/WelcomeWindow.h"
 #include "ui/kit/GhostButton.h"
 #include "ui/kit/GoldButton.h"
+#include "ui/kit/K.h"
 #include "ui/kit/Symbol.h"
 
 #include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace flurrin;
 using namespace flurrin::test;
@@ -29,6 +32,27 @@ namespace {
 
 bool xdotool(const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// How many pixels of `area` of window `w`'s own contents have exactly the colour `colour`.
+int pixelsOf(const QWidget& w, const QRect& area, const QColor& colour) {
+    xcb_connection_t* c = xcb::connection();
+    auto image = xcb::reply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(w.winId()),
+                      static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                      static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
+                      ~0u),
+        nullptr));
+    if (!image || image->depth < 24) return -1;
+    const auto* data = xcb_get_image_data(image.get());
+    const int n = xcb_get_image_data_length(image.get()) / 4;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (data[4 * i + 2] == colour.red() && data[4 * i + 1] == colour.green() &&
+            data[4 * i] == colour.blue())
+            ++count;
+    return count;
 }
 
 // The guide on the test desktop over a running snow overlay, whose scene the shell's lesson calls reach.
@@ -112,6 +136,15 @@ TEST_F(GuideDesktopTest, TheGuidesWindowGetsADriftAndAControlDragOnItTicksTheSno
     const int before = scene.flakes().fallingFlakes();
     view.moreSnowButton()->click();
     EXPECT_GE(scene.flakes().fallingFlakes(), before + 200);
+}
+
+TEST_F(GuideDesktopTest, TheHeaderSnowFallsOverAnIntactSky) {
+    welcome.show(false, 0, [] {});
+    ASSERT_TRUE(waitUntil([&] { return welcome.isOpen(); }));
+    // Long enough for flakes to cross their own size many times over.
+    spinFor(2500);
+    EXPECT_EQ(pixelsOf(*welcome.window(), QRect(0, 0, GuideView::viewWidth, 250), K::bg), 0)
+        << "the window's background shows through the header where the snow repainted it";
 }
 
 TEST(GuideFirstRun, TheGuideOpensAfterTheMainWindowAndHandsOverToIt) {
