@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -56,11 +55,7 @@ void GuideHeader::setPage(int page, int count) {
 }
 
 void GuideHeader::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, K::nightTop);
-    sky.setColorAt(1, K::nightBottom);
-    p.fillRect(rect(), sky);
+    QPainter(this).fillRect(rect(), K::nightSky(height()));
 }
 
 void GuideHeader::resizeEvent(QResizeEvent* e) {

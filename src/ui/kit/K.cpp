@@ -12,6 +12,13 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QLinearGradient nightSky(double height) {
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, nightTop);
+    sky.setColorAt(1, nightBottom);
+    return sky;
+}
+
 QFont font(double size, QFont::Weight weight) {
     QFont f;
     // Qt's logical resolution is 96 points per 72: a logical pixel is three quarters of a point.
