@@ -165,24 +165,6 @@ TEST_F(MainWindowDesktopTest, TheFrameIsKeptInTheSettingsForTheNextRun) {
     next.window()->close();
 }
 
-// Hands every call to the windows made after the shell that calls them.
-struct LaterWindows final : UserInterface {
-    UserInterface* to = nullptr;
-    void showMainWindow() override { to->showMainWindow(); }
-    void refreshMainWindow() override { to->refreshMainWindow(); }
-    bool welcomeIsOpen() const override { return to->welcomeIsOpen(); }
-    void welcomeToFront() override { to->welcomeToFront(); }
-    void showWelcome(bool dock, int page, std::function<void()> onDock) override {
-        to->showWelcome(dock, page, std::move(onDock));
-    }
-    bool renderMainSnapshot(const QString& path, int height) override {
-        return to->renderMainSnapshot(path, height);
-    }
-    bool renderWelcomeSnapshot(const QString& path, int page) override {
-        return to->renderWelcomeSnapshot(path, page);
-    }
-};
-
 TEST(MainWindowFromTheMenu, OpenFlurrinShowsTheWindowAndItsModelReachesTheShell) {
     useScratchProcessHome();
     const EnvGuard noWindowAtLaunch("VELTA_NO_WINDOW", "1");
