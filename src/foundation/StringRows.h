@@ -1495,6 +1495,13 @@ inline constexpr auto linuxRows = std::to_array<Row7>({
      u"El salvapantallas no puede iniciarse: xscreensaver no se está ejecutando.",
      u"L'économiseur d'écran ne peut pas démarrer : xscreensaver ne tourne pas.",
      u"Il salvaschermo non può avviarsi: xscreensaver non è in esecuzione."},
+    {u"Ця збірка Flurrin не отримує оновлень.",
+     u"This build of Flurrin does not receive updates.",
+     u"Dieser Flurrin-Build erhält keine Updates.",
+     u"Ta kompilacja Flurrin nie otrzymuje aktualizacji.",
+     u"Esta compilación de Flurrin no recibe actualizaciones.",
+     u"Cette version de Flurrin ne reçoit pas de mises à jour.",
+     u"Questa build di Flurrin non riceve aggiornamenti."},
 });
 // clang-format on
 
