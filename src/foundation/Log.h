@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,5 +45,7 @@ QString perfLogPath();
 
 // The system log (the journal through syslog), mirrored to standard error when that is a terminal.
 void systemLog(const QString& message);
+// Tests take the system log's lines instead of the journal while `sink` is set; an empty one ends that.
+void setSystemLogForTesting(std::function<void(const QString&)> sink);
 
 } // namespace flurrin
