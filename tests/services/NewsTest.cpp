@@ -7,7 +7,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace flurrin;
 using namespace flurrin::test;
@@ -158,6 +164,47 @@ TEST_F(NewsTest, FetchReadsTheFileNamedByVeltaNews) {
     ASSERT_TRUE(news.visible());
     EXPECT_EQ(news.visible()->text, QStringLiteral("Snow!"));
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(NewsTest, VeltaNewsNamingSomethingElseThanASmallFileChangesNothing) {
+    const QString path = home.path() + QStringLiteral("/news.json");
+    const QByteArray native = QFile::encodeName(path);
+    const EnvGuard named("VELTA_NEWS", native);
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(native.constData(), 0600) == 0; }},
+        {"an endless device", [&] { return ::symlink("/dev/zero", native.constData()) == 0; }},
+        {"a document far longer than an announcement",
+         [&] {
+             QByteArray document = json(announcement(QStringLiteral("n1"), QStringLiteral("Snow!")));
+             document.append(QByteArray(News::largestDocument, ' '));
+             return writeFile(path, document);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        std::atomic<bool> done = false;
+        std::thread reader([&] {
+            news.fetch();
+            done = true;
+        });
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(done) << "the news waited";
+        // A reader that waits on a pipe is let go by writers that come and go.
+        while (!done) {
+            const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        reader.join();
+        EXPECT_EQ(changes, 0);
+        EXPECT_FALSE(news.current());
+    }
 }
 
 } // namespace
