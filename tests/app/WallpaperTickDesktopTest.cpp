@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace flurrin::test;
 
@@ -49,6 +50,19 @@ TEST(WallpaperTickDesktop, TheTickPaintsTheChosenThemeAndEnds) {
     EXPECT_FALSE(QDir(home.dataHome() + QStringLiteral("/Velta/Wallpapers"))
                      .entryList({QStringLiteral("lake-*.jpg")})
                      .isEmpty());
+}
+
+// The tick starts without anyone watching: a pipe in place of the settings file must not hold it.
+TEST(WallpaperTickDesktop, APipeInPlaceOfTheSettingsFileDoesNotHoldTheTick) {
+    ScratchHome home;
+    const QString folder = home.configHome() + QStringLiteral("/ua.brisvane.velta");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/defaults.json")).constData(), 0600), 0);
+    const ProgramRun run = runProgram(
+        home,
+        {QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"), QStringLiteral("VELTA_TICK_FORCE=1")},
+        {QStringLiteral("--wallpaper-tick")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
 }
 
 } // namespace
