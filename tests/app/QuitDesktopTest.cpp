@@ -1,15 +1,14 @@
 #include "support/EventLoop.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace flurrin;
 using test::waitUntil;
@@ -63,7 +62,7 @@ TEST(QuitDesktopTest, APipeInPlaceOfTheSettingsFileHoldsNeitherStartNorQuit) {
     const test::ScratchHome home;
     const QString folder = home.configHome() + QStringLiteral("/ua.brisvane.velta");
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/defaults.json")).constData(), 0600), 0);
+    ASSERT_TRUE(test::makePipe(folder + QStringLiteral("/defaults.json")));
     runAndQuitWith(SIGTERM);
 }
 

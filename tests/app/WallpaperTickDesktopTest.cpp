@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "support/RootPixel.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace flurrin::test;
 
@@ -57,7 +57,7 @@ TEST(WallpaperTickDesktop, APipeInPlaceOfTheSettingsFileDoesNotHoldTheTick) {
     ScratchHome home;
     const QString folder = home.configHome() + QStringLiteral("/ua.brisvane.velta");
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/defaults.json")).constData(), 0600), 0);
+    ASSERT_TRUE(makePipe(folder + QStringLiteral("/defaults.json")));
     const ProgramRun run = runProgram(
         home,
         {QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"), QStringLiteral("VELTA_TICK_FORCE=1")},

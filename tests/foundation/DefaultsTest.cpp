@@ -3,6 +3,7 @@
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 #include "support/SystemLogLines.h"
 
 #include <QDateTime>
@@ -11,12 +12,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
-#include <atomic>
-#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace flurrin;
@@ -228,8 +226,8 @@ TEST_F(DefaultsTest, OnlyARegularFileOfSettingsSizeIsRead) {
         const char* name;
         std::function<bool()> make;
     } cases[] = {
-        {"a named pipe", [&] { return ::mkfifo(native.constData(), 0600) == 0; }},
-        {"a link to an endless device", [&] { return ::symlink("/dev/zero", native.constData()) == 0; }},
+        {"a named pipe", [&] { return makePipe(path); }},
+        {"a link to an endless device", [&] { return makeLinkToEndlessDevice(path); }},
         {"a file far larger than settings",
          [&] {
              const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0600);
@@ -246,29 +244,14 @@ TEST_F(DefaultsTest, OnlyARegularFileOfSettingsSizeIsRead) {
         struct stat before {};
         ASSERT_EQ(::lstat(native.constData(), &before), 0);
 
-        std::atomic<bool> done = false;
         bool pending = false;
-        std::thread reader([&] {
-            {
-                Defaults d(path);
-                EXPECT_FALSE(d.boolValue(QStringLiteral("paused")));
-                d.set(QStringLiteral("paused"), true);
-                d.flush();
-                pending = d.hasPendingChanges();
-            } // the store tries once more as it goes
-            done = true;
-        });
-        for (int i = 0; i < 100 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(done) << "the store waited";
-        // A store that waits on a pipe is let go by writers that come and go.
-        while (!done) {
-            const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) ::close(writer);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        reader.join();
-
+        EXPECT_TRUE(endsWithoutWaitingOn(path, [&] {
+            Defaults d(path);
+            EXPECT_FALSE(d.boolValue(QStringLiteral("paused")));
+            d.set(QStringLiteral("paused"), true);
+            d.flush();
+            pending = d.hasPendingChanges();
+        })) << "the store waited";
         EXPECT_TRUE(pending) << "nothing was written";
         struct stat after {};
         ASSERT_EQ(::lstat(native.constData(), &after), 0);

@@ -4,16 +4,11 @@
 #include "foundation/Settings.h"
 #include "support/EventLoop.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace flurrin;
 using namespace flurrin::test;
@@ -168,14 +163,13 @@ TEST_F(NewsTest, FetchReadsTheFileNamedByVeltaNews) {
 
 TEST_F(NewsTest, VeltaNewsNamingSomethingElseThanASmallFileChangesNothing) {
     const QString path = home.path() + QStringLiteral("/news.json");
-    const QByteArray native = QFile::encodeName(path);
-    const EnvGuard named("VELTA_NEWS", native);
+    const EnvGuard named("VELTA_NEWS", QFile::encodeName(path));
     const struct {
         const char* name;
         std::function<bool()> make;
     } cases[] = {
-        {"a named pipe", [&] { return ::mkfifo(native.constData(), 0600) == 0; }},
-        {"an endless device", [&] { return ::symlink("/dev/zero", native.constData()) == 0; }},
+        {"a named pipe", [&] { return makePipe(path); }},
+        {"an endless device", [&] { return makeLinkToEndlessDevice(path); }},
         {"a document far longer than an announcement",
          [&] {
              QByteArray document = json(announcement(QStringLiteral("n1"), QStringLiteral("Snow!")));
@@ -187,21 +181,7 @@ TEST_F(NewsTest, VeltaNewsNamingSomethingElseThanASmallFileChangesNothing) {
         SCOPED_TRACE(c.name);
         QFile::remove(path);
         ASSERT_TRUE(c.make());
-        std::atomic<bool> done = false;
-        std::thread reader([&] {
-            news.fetch();
-            done = true;
-        });
-        for (int i = 0; i < 100 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(done) << "the news waited";
-        // A reader that waits on a pipe is let go by writers that come and go.
-        while (!done) {
-            const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) ::close(writer);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        reader.join();
+        EXPECT_TRUE(endsWithoutWaitingOn(path, [&] { news.fetch(); })) << "the news waited";
         EXPECT_EQ(changes, 0);
         EXPECT_FALSE(news.current());
     }
