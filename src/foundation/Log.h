@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,5 +49,7 @@ void systemLog(const QString& message);
 // the person who started the program must see wherever its output goes (a terminal, a desktop
 // entry's log, a script).
 void tellUser(const QString& message);
+// Tests take the system log's lines instead of the journal while `sink` is set; an empty one ends that.
+void setSystemLogForTesting(std::function<void(const QString&)> sink);
 
 } // namespace flurrin

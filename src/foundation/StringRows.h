@@ -1597,6 +1597,13 @@ inline constexpr auto linuxRows = std::to_array<Row7>({
      u"Il cumulo si posa esattamente sul dock o sul pannello in basso."},
     // The caption of the Control key as keyboards print it.
     {u"Ctrl", u"Ctrl", u"Strg", u"Ctrl", u"Ctrl", u"Ctrl", u"Ctrl"},
+    {u"Ця збірка Flurrin не отримує оновлень.",
+     u"This build of Flurrin does not receive updates.",
+     u"Dieser Flurrin-Build erhält keine Updates.",
+     u"Ta kompilacja Flurrin nie otrzymuje aktualizacji.",
+     u"Esta compilación de Flurrin no recibe actualizaciones.",
+     u"Cette version de Flurrin ne reçoit pas de mises à jour.",
+     u"Questa build di Flurrin non riceve aggiornamenti."},
 });
 // clang-format on
 

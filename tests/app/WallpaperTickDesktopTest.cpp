@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "support/RootPixel.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,19 @@ TEST(WallpaperTickDesktop, APictureAnotherDesktopNamesIsNeverTidied) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(generated(home, QStringLiteral("pier-*.jpg")).isEmpty()) << "the root shows the new theme";
     EXPECT_FALSE(generated(home, QStringLiteral("lake-*.jpg")).isEmpty()) << "GNOME still names this one";
+}
+
+// The tick starts without anyone watching: a pipe in place of the settings file must not hold it.
+TEST(WallpaperTickDesktop, APipeInPlaceOfTheSettingsFileDoesNotHoldTheTick) {
+    ScratchHome home;
+    const QString folder = home.configHome() + QStringLiteral("/ua.brisvane.velta");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(makePipe(folder + QStringLiteral("/defaults.json")));
+    const ProgramRun run = runProgram(
+        home,
+        {QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"), QStringLiteral("VELTA_TICK_FORCE=1")},
+        {QStringLiteral("--wallpaper-tick")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
 }
 
 } // namespace

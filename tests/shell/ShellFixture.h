@@ -82,6 +82,7 @@ struct RecUpdater final : UpdaterService {
     double progress() const override { return 0; }
     QString error() const override { return {}; }
     QString current() const override { return {}; }
+    bool takesUpdates() const override { return true; }
     void install() override {}
 };
 struct RecSaverInstall final : SaverInstallService {
