@@ -1,18 +1,13 @@
 #include "desktop/Desktop.h"
 #include "desktop/Screens.h"
-#include "foundation/Clock.h"
 #include "foundation/Defaults.h"
-#include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "platform/fake/FakeScreenSaver.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ScreenSaver.h"
 #include "platform/x11/Xcb.h"
-#include "scene/Lesson.h"
-#include "scene/SnowQuiet.h"
 #include "scene/SnowScene.h"
 #include "scene/SnowSceneAccess.h"
-#include "scene/santa/FlightPlan.h"
 #include "services/fake/FakeLoginItemService.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
@@ -20,6 +15,7 @@
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
+#include "shell/DesktopSceneServices.h"
 #include "shell/QtScheduler.h"
 #include "shell/fake/FakeDesktopEvents.h"
 #include "shell/fake/FakeShellDialogs.h"
@@ -45,6 +41,7 @@
 #include <xcb/xcb.h>
 
 using namespace flurrin;
+using flurrin::test::desktopSceneServices;
 using test::waitUntil;
 
 namespace {
@@ -54,15 +51,6 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const 
     if (!r || r->format != 32) return {};
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
     return {v, v + xcb_get_property_value_length(r.get()) / 4};
-}
-
-// The scenes of the overlays under test: the shared desktop, the process's clock and settings.
-SnowScene::Services sceneServices() {
-    static FlightPlan santaFlights(systemRandom());
-    return {Settings::shared(), std::make_shared<SharedSceneDesktop>(),
-            flurrin::clock(),   systemRandom(),
-            &Lesson::post,      &SnowQuiet::measure,
-            santaFlights,       {}};
 }
 
 bool contains(const std::vector<std::uint32_t>& list, std::uint32_t v) {
@@ -134,7 +122,7 @@ TEST_F(OverlayDesktopTest, WindowPropertiesFollowTheLayerMode) {
                           Case{3, false, 0xFFFFFFFF}, Case{4, false, current[0]}, Case{-1, false, 0xFFFFFFFF},
                           Case{7, false, 0xFFFFFFFF}}) {
         SCOPED_TRACE(c.layer);
-        SnowOverlay o(screen, layerMode(c.layer), sceneServices());
+        SnowOverlay o(screen, layerMode(c.layer), desktopSceneServices());
         o.setAlpha(1);
         o.orderFront();
         const xcb_window_t w = o.windowNumber();
@@ -172,7 +160,7 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
     ASSERT_TRUE(at);
     const int x = at->dst_x, y = at->dst_y;
 
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     o.setAlpha(1);
     o.orderFront();
     ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));
@@ -191,7 +179,7 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
 
 TEST_F(OverlayDesktopTest, OverlayCommandsReachTheScene) {
     namespace sc = overlay_command;
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     SnowScene& scene = o.scene();
     scene.setSpaceCheckDue(false);
     o.send(sc::GarlandOnly{true});
@@ -209,7 +197,7 @@ TEST_F(OverlayDesktopTest, OverlayCommandsReachTheScene) {
 
 TEST_F(OverlayDesktopTest, SnowFallsOnTheScreen) {
     const QRect sky(0, 0, 1440, 600);
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     o.setAlpha(0);
     o.orderFront();
     ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));
@@ -339,7 +327,7 @@ struct DesktopShell {
         : defaults(home.configHome() + QStringLiteral("/defaults.json"), 0) {
         settings.setLayer(layer);
         ShellPlatform p{std::make_unique<QtScheduler>(),
-                        std::make_unique<X11OverlayFactory>(&sceneServices),
+                        std::make_unique<X11OverlayFactory>(&desktopSceneServices),
                         std::make_unique<FakeStatusItem>(),
                         std::make_unique<FakeSmartPause>(),
                         std::make_unique<FakeSingleInstance>(),
@@ -416,7 +404,7 @@ TEST_F(OverlayDesktopTest, PlayingWithTheSnowOnAWindow) {
     below.show();
     ASSERT_TRUE(waitUntil([&] { return below.isExposed(); }));
 
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     o.setAlpha(1);
     o.orderFront();
     ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));

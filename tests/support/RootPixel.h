@@ -24,4 +24,18 @@ inline QColor rootPixel(int x, int y) {
     return colour;
 }
 
+// Leaves the root as a desktop that nobody has painted: no root pixmap is published, so whatever an
+// earlier test recorded on it describes nothing. For desktop tests that start from a known root.
+inline void clearRootPicture() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+            if (const xcb_atom_t atom = xcb::atom(c, name)) xcb_delete_property(c, root, atom);
+        // A round trip, so the deletions are done before the connection closes.
+        xcb::Request<xcb_get_input_focus_reply>(c, xcb_get_input_focus(c)).get();
+    }
+    xcb_disconnect(c);
+}
+
 } // namespace flurrin::test

@@ -77,10 +77,11 @@ void X11ScreenSaver::watchXScreenSaver() {
     watch_->start(tool, {QStringLiteral("-watch")}, QIODevice::ReadOnly);
 }
 
-double X11ScreenSaver::idleSeconds() {
-    if (!conn_ || !saverEvent_) return 0;
+std::optional<double> X11ScreenSaver::idleSeconds() {
+    if (!conn_ || !saverEvent_) return std::nullopt;
     xcb::Request<xcb_screensaver_query_info_reply> info(conn_, xcb_screensaver_query_info(conn_, root_));
-    return info ? info->ms_since_user_input / 1000.0 : 0;
+    if (!info) return std::nullopt;
+    return info->ms_since_user_input / 1000.0;
 }
 
 bool X11ScreenSaver::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
