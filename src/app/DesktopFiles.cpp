@@ -9,7 +9,7 @@
 // its code (`Key[de]=…`, `<tag xml:lang="de">…</tag>`). A text that is not in the table stops the build.
 #include "foundation/Lang.h"
 #include "foundation/Strings.h"
-#include "shell/MenuCard.h"
+#include "shell/AppIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ int paintIcons(const QString& share) {
     for (const int size : iconSizes) {
         const QString folder = QStringLiteral("%1/icons/hicolor/%2x%2/apps").arg(share).arg(size);
         const QString path = folder + QStringLiteral("/" FLURRIN_BUNDLE_ID ".png");
-        if (!QDir().mkpath(folder) || !MenuCard::appIcon(size).save(path, "PNG"))
+        if (!QDir().mkpath(folder) || !appIcon(size).save(path, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(path));
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "services/UpdaterService.h"
+#include "shell/AppIcon.h"
 #include "shell/LayerMode.h"
 #include "shell/PauseControl.h"
 #include "shell/ShellActions.h"
@@ -51,8 +52,8 @@ MenuCardModel StatusMenu::cardModel(const QDateTime& now) const {
     return m;
 }
 
-std::unique_ptr<MenuCard> StatusMenu::makeCard(std::function<void()> close) {
-    MenuCard::Actions a;
+std::unique_ptr<QWidget> StatusMenu::makeCard(std::function<void()> close) {
+    MenuCardActions a;
     a.pause = [this, close] {
         close();
         w_.pause.toggle();
@@ -75,7 +76,7 @@ std::unique_ptr<MenuCard> StatusMenu::makeCard(std::function<void()> close) {
         w_.updater.install();
         w_.ui.showMainWindow();
     };
-    return std::make_unique<MenuCard>(cardModel(QDateTime::currentDateTime()), std::move(a));
+    return w_.ui.menuCard(cardModel(QDateTime::currentDateTime()), std::move(a));
 }
 
 void StatusMenu::fill(QMenu& menu, bool withCard) {
@@ -90,7 +91,7 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     if (w_.smart.reason() && !w_.settings.paused()) {
         QAction* anyway = menu.addAction(L(u"Все одно показати сніг"));
-        anyway->setIcon(QIcon(MenuCard::appIcon(32)));
+        anyway->setIcon(QIcon(appIcon(32)));
         QObject::connect(anyway, &QAction::triggered, &menu, [this] { w_.actions.showSnowAnyway(); });
     }
     menu.addSeparator();

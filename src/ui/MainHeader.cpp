@@ -1,7 +1,7 @@
 #include "ui/MainHeader.h"
 
 #include "foundation/Clock.h"
-#include "shell/MenuCard.h"
+#include "shell/AppIcon.h"
 #include "shell/ShellActions.h"
 #include "ui/HeaderSnow.h"
 #include "ui/MainViewRules.h"
@@ -31,10 +31,10 @@ QLabel* separator(QWidget* parent) {
     return K::label(QStringLiteral("·"), K::font(13), K::withOpacity(Qt::white, 0.5), parent);
 }
 
-QLabel* appIcon(QWidget* parent) {
+QLabel* iconLabel(QWidget* parent) {
     auto* icon = new QLabel(parent);
     // Drawn at twice the size, so it stays sharp on screens of two pixels per point.
-    QPixmap pixmap = MenuCard::appIcon(iconSize * 2);
+    QPixmap pixmap = appIcon(iconSize * 2);
     pixmap.setDevicePixelRatio(2);
     icon->setPixmap(pixmap);
     icon->setFixedSize(iconSize, iconSize);
@@ -89,7 +89,7 @@ MainHeader::MainHeader(VeltaModel& m, QWidget* parent)
     auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(18);
-    row->addWidget(appIcon(row_));
+    row->addWidget(iconLabel(row_));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(K::label(QStringLiteral("Flurrin"), K::serif(36, QFont::Bold), Qt::white, row_));

@@ -1,6 +1,7 @@
 #include "ui/QtUserInterface.h"
 
 #include "ui/MainView.h"
+#include "ui/MenuCard.h"
 #include "ui/guide/GuideView.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,10 @@ bool QtUserInterface::renderMainSnapshot(const QString& path, int height) {
 
 bool QtUserInterface::renderWelcomeSnapshot(const QString& path, int page) {
     return renderGuideView(services_, shell_, page).save(path, "PNG");
+}
+
+std::unique_ptr<QWidget> QtUserInterface::menuCard(const MenuCardModel& model, MenuCardActions actions) {
+    return std::make_unique<MenuCard>(model, std::move(actions));
 }
 
 } // namespace flurrin

@@ -23,6 +23,7 @@ public:
     void showWelcome(bool showDockButton, int startPage, std::function<void()> onDock) override;
     bool renderMainSnapshot(const QString& path, int height) override;
     bool renderWelcomeSnapshot(const QString& path, int page) override;
+    std::unique_ptr<QWidget> menuCard(const MenuCardModel& model, MenuCardActions actions) override;
 
 private:
     UiServices services_;

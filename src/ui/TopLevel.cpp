@@ -1,6 +1,6 @@
 #include "ui/TopLevel.h"
 
-#include "shell/MenuCard.h"
+#include "shell/AppIcon.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +11,7 @@ namespace flurrin::TopLevel {
 QIcon icon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(MenuCard::appIcon(size));
+        icon.addPixmap(appIcon(size));
     return icon;
 }
 

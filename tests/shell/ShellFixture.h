@@ -33,6 +33,7 @@
 #include "wallpaper/WallpaperAgentService.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -137,7 +138,15 @@ struct RecUi final : UserInterface {
     }
     bool renderMainSnapshot(const QString&, int) override { return false; }
     bool renderWelcomeSnapshot(const QString&, int) override { return false; }
+    // A blank card; the last one's model and actions stay here for the test to read and press.
+    std::unique_ptr<QWidget> menuCard(const MenuCardModel& model, MenuCardActions actions) override {
+        cardModel = model;
+        cardActions = std::move(actions);
+        return std::make_unique<QWidget>();
+    }
     int refreshes = 0;
+    MenuCardModel cardModel;
+    MenuCardActions cardActions;
 };
 struct RecStatus final : StatusItem {
     Log& log;

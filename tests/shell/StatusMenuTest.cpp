@@ -162,29 +162,27 @@ TEST_F(StatusMenuTest, CardButtonsCloseTheMenuAndAct) {
     StatusMenu menu(
         {s.settings, *s.smart, s.delegate->pause(), s.delegate->actions(), updater, s.ui, [] {}, [] {}});
 
-    auto card = s.delegate->menu().builders().card([&] { ++closes; });
-    EXPECT_EQ(card->findChildren<QPushButton*>().size(), 6) << "pause, three tiles, Santa, fireworks";
-    card->findChild<QPushButton*>(QStringLiteral("pause"))->click();
+    ASSERT_TRUE(menu.builders().card([&] { ++closes; }));
+    EXPECT_FALSE(s.ui.cardModel.update) << "no update offered";
+    s.ui.cardActions.pause();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(s.settings.paused());
 
-    // A tile sets the weather; under real weather the tiles are inert.
-    auto tiles = card->findChild<QWidget*>(QStringLiteral("weather"))->findChildren<QPushButton*>();
-    ASSERT_EQ(tiles.size(), 3);
-    tiles[2]->click();
+    // A tile sets the weather; a value out of range falls back to steady.
+    s.ui.cardActions.weather(2);
     EXPECT_EQ(s.settings.weather(), Weather::blizzard);
-    s.settings.setRealWeather(true);
-    card = s.delegate->menu().builders().card([] {});
-    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("weather"))->isEnabled());
+    EXPECT_EQ(closes, 2);
+    s.ui.cardActions.weather(7);
+    EXPECT_EQ(s.settings.weather(), Weather::steady);
 
-    // An update ready: a fourth row installs it and opens the main window.
+    // An update ready: the card offers it, and its button installs it and opens the main window.
     updater.currentState = UpdaterState::available;
-    auto withUpdate = menu.builders().card([&] { ++closes; });
-    QPushButton* update = withUpdate->findChild<QPushButton*>(QStringLiteral("update"));
-    ASSERT_NE(update, nullptr);
-    EXPECT_EQ(update->text(), QStringLiteral("⬇ ") + L(u"Оновити до %@", {QStringLiteral("2.1")}));
-    update->click();
+    menu.builders().card([&] { ++closes; });
+    EXPECT_EQ(s.ui.cardModel.update, QStringLiteral("2.1"));
+    s.log.clear();
+    s.ui.cardActions.update();
     EXPECT_EQ(updater.installs, 1);
+    EXPECT_EQ(s.log, (Log{"ui.showMain"}));
 }
 
 } // namespace

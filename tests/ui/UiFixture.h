@@ -137,6 +137,9 @@ struct LaterWindows final : UserInterface {
     bool renderWelcomeSnapshot(const QString& path, int page) override {
         return to->renderWelcomeSnapshot(path, page);
     }
+    std::unique_ptr<QWidget> menuCard(const MenuCardModel& model, MenuCardActions actions) override {
+        return to->menuCard(model, std::move(actions));
+    }
 };
 
 } // namespace flurrin::test

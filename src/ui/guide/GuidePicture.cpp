@@ -1,7 +1,7 @@
 #include "ui/guide/GuidePicture.h"
 
 #include "foundation/Lang.h"
-#include "shell/MenuCard.h"
+#include "shell/AppIcon.h"
 #include "sprite/SoftShadow.h"
 #include "ui/kit/Art.h"
 #include "ui/kit/K.h"
@@ -84,7 +84,7 @@ void welcomePicture(QPainter& p, QPointF c) {
     const double top = c.y() - (icon + 10 + nameHeight) / 2;
     const QRectF iconBox(c.x() - icon / 2, top, icon, icon);
     const double scale = p.device()->devicePixelRatioF();
-    const QPixmap art = MenuCard::appIcon(static_cast<int>(icon * scale));
+    const QPixmap art = appIcon(static_cast<int>(icon * scale));
     withShadow(p, K::withOpacity(K::ice, 0.45), 24, {},
                [&](QPainter& q) { q.drawPixmap(iconBox, art, art.rect()); });
     drawText(p, QRectF(c.x() - 200, top + icon + 10, 400, nameHeight), QStringLiteral("Flurrin"), name,

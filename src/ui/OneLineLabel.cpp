@@ -1,4 +1,4 @@
-#include "shell/OneLineLabel.h"
+#include "ui/OneLineLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "shell/MenuCard.h"
+#include "ui/MenuCard.h"
 
 #include "foundation/Lang.h"
-#include "shell/OneLineLabel.h"
-#include "shell/TrayStatusItem.h"
+#include "shell/AppIcon.h"
+#include "ui/OneLineLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -114,23 +114,7 @@ private:
 
 } // namespace
 
-QPixmap MenuCard::appIcon(int size) {
-    QPixmap icon(size, size);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient night(size * 0.5, size * 0.35, size * 0.7);
-    night.setColorAt(0, QColor(52, 78, 140));
-    night.setColorAt(1, QColor(18, 28, 58));
-    p.setPen(Qt::NoPen);
-    p.setBrush(night);
-    p.drawEllipse(QRectF(0, 0, size, size));
-    const int flake = size * 3 / 4;
-    p.drawPixmap((size - flake) / 2, (size - flake) / 2, TrayStatusItem::snowflake(flake, false));
-    return icon;
-}
-
-MenuCard::MenuCard(const MenuCardModel& model, Actions actions, QWidget* parent)
+MenuCard::MenuCard(const MenuCardModel& model, MenuCardActions actions, QWidget* parent)
     : QWidget(parent) {
     // As wide as its menu: the menu gives a widget item the menu's whole width.
     setMinimumWidth(cardWidth);

@@ -1,8 +1,11 @@
-#include "shell/MenuCard.h"
+#include "ui/MenuCard.h"
 
-#include "ShellFixture.h"
-#include "shell/OneLineLabel.h"
+#include "shell/ShellFixture.h"
+#include "shell/fake/FakeSingleInstance.h"
 #include "support/EventLoop.h"
+#include "ui/OneLineLabel.h"
+#include "ui/QtUserInterface.h"
+#include "ui/UiFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +22,15 @@ using namespace flurrin::test;
 namespace {
 
 class MenuCardTest : public ShellWidgetTest {};
+
+// The shell with the real windows above it, so that its menu shows the real card.
+struct ShellWithWindows {
+    LaterWindows windows;
+    Shell s{1, std::make_unique<FakeSingleInstance>(), &windows};
+    QtUserInterface ui{UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
+                                  s.support, s.saver}};
+    ShellWithWindows() { windows.to = &ui; }
+};
 
 double luminance(QRgb c) {
     const auto linear = [](int v) {
@@ -64,7 +76,8 @@ TEST_F(MenuCardTest, StatusShowsWholeInEveryLanguageAndTheCardFillsItsMenu) {
     for (const Lang lang : allLangs) {
         for (const State& state : states) {
             SCOPED_TRACE(rawValue(lang).toStdString() + " " + state.name);
-            Shell s;
+            ShellWithWindows shell;
+            Shell& s = shell.s;
             setLanguage(lang);
             s.factory->compositor = state.compositor;
             s.settings.setPaused(state.paused);
@@ -92,6 +105,39 @@ TEST_F(MenuCardTest, StatusShowsWholeInEveryLanguageAndTheCardFillsItsMenu) {
         }
     }
     setLanguage(previous);
+}
+
+TEST_F(MenuCardTest, ButtonsActAndTheTilesRestUnderTheRealWeather) {
+    std::vector<std::string> pressed;
+    MenuCardActions actions;
+    actions.pause = [&] { pressed.push_back("pause"); };
+    actions.weather = [&](int raw) { pressed.push_back("weather " + std::to_string(raw)); };
+    actions.santa = [&] { pressed.push_back("santa"); };
+    actions.fireworks = [&] { pressed.push_back("fireworks"); };
+    actions.update = [&] { pressed.push_back("update"); };
+    MenuCardModel model;
+    model.status = QStringLiteral("It's snowing");
+
+    MenuCard card(model, actions);
+    EXPECT_EQ(card.findChildren<QPushButton*>().size(), 6) << "pause, three tiles, Santa, fireworks";
+    card.findChild<QPushButton*>(QStringLiteral("pause"))->click();
+    const auto tiles = card.findChild<QWidget*>(QStringLiteral("weather"))->findChildren<QPushButton*>();
+    ASSERT_EQ(tiles.size(), 3);
+    tiles[2]->click();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"pause", "weather 2"}));
+
+    model.realWeather = true;
+    MenuCard underRealWeather(model, actions);
+    EXPECT_FALSE(underRealWeather.findChild<QWidget*>(QStringLiteral("weather"))->isEnabled());
+
+    // An update ready: a fourth row offers it.
+    model.update = QStringLiteral("2.1");
+    MenuCard withUpdate(model, actions);
+    auto* update = withUpdate.findChild<QPushButton*>(QStringLiteral("update"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->text(), QStringLiteral("⬇ ") + L(u"Оновити до %@", {QStringLiteral("2.1")}));
+    update->click();
+    EXPECT_EQ(pressed.back(), "update");
 }
 
 TEST_F(MenuCardTest, TextsReadOnLightAndDarkMenus) {
