@@ -24,8 +24,9 @@ SnowScene::Internals::Internals(const SceneContext& context, std::function<Clien
     , frameOrder{&flakes, &balls, &santa, &birds, &festive, &drifts, &pointer}
     // The shovel: the drifts' show of lumps comes first, then the balls burst. Their chunks fill the
     // air up to the limit of lumps in flight, which would leave no room for the show.
-    , clearOrder{&drifts, &balls} // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]"
-                                  // and "... flakes n balls n busy ... dock ... roofs n".
+    , clearOrder{&drifts, &balls}
+    // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]" and
+    // "... flakes n balls n busy ... dock ... roofs n".
     , debugOrder{&flakes, &santa, &balls, &drifts} {}
 
 void SnowScene::wireFeatures() {
