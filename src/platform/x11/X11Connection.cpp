@@ -126,6 +126,16 @@ X11Connection::readCardinals(xcb_window_t w, Atom property, xcb_atom_t type, std
     return cardinals(reply.get(), type, minCount);
 }
 
+std::optional<std::uint8_t> wordPixelDepth(xcb_connection_t* c, xcb_window_t window) {
+    const auto geometry = xreply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geometry || (geometry->depth != 32 && geometry->depth != 24)) return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == geometry->depth)
+            return it.data->bits_per_pixel == 32 ? std::optional(geometry->depth) : std::nullopt;
+    return std::nullopt;
+}
+
 xcb_connection_t* qtConnection() {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;

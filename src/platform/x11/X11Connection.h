@@ -92,6 +92,10 @@ private:
 // Qt's own connection to the display, for requests about Qt's windows; null off X11.
 xcb_connection_t* qtConnection();
 
+// The depth of `window` when its pixels take 32 bits in the server's images, as a premultiplied ARGB
+// picture's do (depth 24 or 32); none otherwise or when the window does not exist.
+std::optional<std::uint8_t> wordPixelDepth(xcb_connection_t* c, xcb_window_t window);
+
 // A reply freed with free(), as xcb requires.
 template <class T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
 template <class T> XReply<T> xreply(T* p) {

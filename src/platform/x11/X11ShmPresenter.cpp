@@ -9,30 +9,16 @@
 
 namespace flurrin {
 
-namespace {
-
-// Whether pixels of `depth` take 32 bits in the server's images, as the picture's do.
-bool hasWordPixels(xcb_connection_t* c, std::uint8_t depth) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-        if (it.data->depth == depth) return it.data->bits_per_pixel == 32;
-    return false;
-}
-
-} // namespace
-
 std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create(std::uintptr_t window) {
     xcb_connection_t* c = qtConnection();
     // Qt's switch for displays whose shared memory misbehaves turns ours off too.
     if (!c || window == 0 || qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return nullptr;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) return nullptr;
-    const auto geometry =
-        xreply(xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window)), nullptr));
-    if (!geometry || (geometry->depth != 32 && geometry->depth != 24) || !hasWordPixels(c, geometry->depth))
-        return nullptr;
+    const auto depth = wordPixelDepth(c, static_cast<xcb_window_t>(window));
+    if (!depth) return nullptr;
     return std::unique_ptr<X11ShmPresenter>(
-        new X11ShmPresenter(c, static_cast<xcb_window_t>(window), geometry->depth));
+        new X11ShmPresenter(c, static_cast<xcb_window_t>(window), *depth));
 }
 
 X11ShmPresenter::X11ShmPresenter(xcb_connection_t* c, xcb_window_t window, std::uint8_t depth)
