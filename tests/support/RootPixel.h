@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QRect>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -26,6 +28,31 @@ inline QColor rootPixel(int x, int y) {
     }
     xcb_disconnect(c);
     return colour;
+}
+
+// The screen's pixels in `area` of the root window as the screen shows them; a null image when the
+// display cannot be read. For desktop tests.
+inline QImage rootImage(const QRect& area) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QImage picture;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                              static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                                              static_cast<uint16_t>(area.width()),
+                                              static_cast<uint16_t>(area.height()), ~0u),
+                                nullptr),
+            &std::free);
+        const auto bytes = static_cast<qsizetype>(area.width()) * area.height() * 4;
+        if (image && xcb_get_image_data_length(image.get()) >= bytes)
+            picture = QImage(xcb_get_image_data(image.get()), area.width(), area.height(), area.width() * 4,
+                             QImage::Format_RGB32)
+                          .copy();
+    }
+    xcb_disconnect(c);
+    return picture;
 }
 
 } // namespace flurrin::test
