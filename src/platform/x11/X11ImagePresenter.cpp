@@ -8,28 +8,15 @@
 namespace flurrin {
 
 std::unique_ptr<X11ImagePresenter> X11ImagePresenter::create(std::uintptr_t window) {
-    xcb_connection_t* c = qtConnection();
-    if (!c || window == 0) return nullptr;
-    const auto depth = wordPixelDepth(c, static_cast<xcb_window_t>(window));
-    if (!depth) return nullptr;
-    return std::unique_ptr<X11ImagePresenter>(
-        new X11ImagePresenter(c, static_cast<xcb_window_t>(window), *depth));
+    auto target = X11DrawTarget::open(window);
+    if (!target) return nullptr;
+    return std::unique_ptr<X11ImagePresenter>(new X11ImagePresenter(std::move(target)));
 }
 
-X11ImagePresenter::X11ImagePresenter(xcb_connection_t* c, xcb_window_t window, std::uint8_t depth)
-    : c_(c)
-    , window_(window)
-    , depth_(depth)
-    , gc_(xcb_generate_id(c)) {
-    const std::uint32_t noExposures = 0;
-    xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-}
+X11ImagePresenter::X11ImagePresenter(std::unique_ptr<X11DrawTarget> target)
+    : target_(std::move(target)) {}
 
-X11ImagePresenter::~X11ImagePresenter() {
-    if (qtConnection() != c_) return;
-    xcb_free_gc(c_, gc_);
-    xcb_flush(c_);
-}
+X11ImagePresenter::~X11ImagePresenter() = default;
 
 QImage* X11ImagePresenter::beginPaint(QSize size) {
     if (size.isEmpty()) return nullptr;
@@ -39,7 +26,7 @@ QImage* X11ImagePresenter::beginPaint(QSize size) {
 
 void X11ImagePresenter::present(const std::vector<QRect>& rects) {
     // Rows per request: what the server takes in one, less the request's own header.
-    const std::size_t longest = std::size_t(xcb_get_maximum_request_length(c_)) * 4 - 64;
+    const std::size_t longest = std::size_t(xcb_get_maximum_request_length(target_->c)) * 4 - 64;
     std::vector<std::uint8_t> rows;
     for (const QRect& rect : rects) {
         const QRect r = rect & image_.rect();
@@ -52,13 +39,13 @@ void X11ImagePresenter::present(const std::vector<QRect>& rects) {
             for (int i = 0; i < height; ++i)
                 std::copy_n(image_.constScanLine(y + i) + std::size_t(r.x()) * 4, line,
                             rows.data() + line * i);
-            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(r.width()),
-                          static_cast<std::uint16_t>(height), static_cast<std::int16_t>(r.x()),
-                          static_cast<std::int16_t>(y), 0, depth_, static_cast<std::uint32_t>(rows.size()),
-                          rows.data());
+            xcb_put_image(target_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, target_->window, target_->gc,
+                          static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(height),
+                          static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(y), 0, target_->depth,
+                          static_cast<std::uint32_t>(rows.size()), rows.data());
         }
     }
-    xcb_flush(c_);
+    xcb_flush(target_->c);
 }
 
 } // namespace flurrin

@@ -8,6 +8,8 @@
 
 namespace flurrin {
 
+class X11DrawTarget;
+
 // Presents by sending the pixels of each rectangle with the request (PutImage), for displays where no
 // memory can be shared with the X server (a remote display, or QT_XCB_NO_MITSHM set). Costs a copy
 // through the connection per rectangle, where X11ShmPresenter costs none. Uses Qt's connection; main
@@ -24,12 +26,9 @@ public:
     void present(const std::vector<QRect>& rects) override;
 
 private:
-    X11ImagePresenter(xcb_connection_t* c, xcb_window_t window, std::uint8_t depth);
+    explicit X11ImagePresenter(std::unique_ptr<X11DrawTarget> target);
 
-    xcb_connection_t* c_;
-    xcb_window_t window_;
-    std::uint8_t depth_;
-    xcb_gcontext_t gc_;
+    std::unique_ptr<X11DrawTarget> target_;
     QImage image_;
 };
 
