@@ -43,6 +43,8 @@ void BackdropPainter::paint(Request request, std::function<void(TexturePtr)> don
         if (number != 0 && number != latestPassing_) return;
         // Clamped edges: drawn one to one, the picture's outermost pixels keep their full colour.
         TexturePtr texture = Texture::fromImage(painted(request), false, TextureEdges::Clamped);
+        // Its bordered copy is made here too, not when it is first drawn.
+        texture->paddedFor(texture->size());
         QMetaObject::invokeMethod(
             this, [done, texture = std::move(texture)] { done(texture); }, Qt::QueuedConnection);
     });

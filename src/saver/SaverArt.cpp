@@ -45,9 +45,9 @@ SaverArt::Picture SaverArt::texture(const QString& id, const QString& slot) {
     loading_.insert(key);
     queue_.async([this, key, path = *path, shown = shownSize_] {
         const QImage image = decode(path, shown);
-        // The texture's own copies are made here too; it is handed to the main thread whole.
-        TexturePtr texture =
-            image.isNull() ? nullptr : Texture::fromImage(image, false, TextureEdges::Clamped);
+        // Made here and handed to the main thread whole. The backdrop is painted from it: it is
+        // never drawn itself, so it never gets a bordered copy.
+        TexturePtr texture = image.isNull() ? nullptr : Texture::fromImage(image);
         QMetaObject::invokeMethod(
             this, [this, key, texture = std::move(texture)]() mutable { finished(key, std::move(texture)); },
             Qt::QueuedConnection);
