@@ -71,6 +71,8 @@ inline constexpr IntSetting fireworksYear{u"fireworksYear", 0, 0};
 // The theme identifier of the chosen picture, in step with `wallpaper`; absent before the first
 // migration of an old numeric choice.
 inline constexpr StringSetting wallpaperFile{u"wallpaperFile"};
+// The main window's frame as the windowing toolkit saves it (base64), restored when it opens again.
+inline constexpr StringSetting mainWindowFrame{u"VeltaMain2"};
 } // namespace SettingKeys
 
 // The user's preferences, over the shared defaults file. Every property reads its key on every access
