@@ -150,7 +150,7 @@ TEST_F(GuideDesktopTest, TheHeaderSnowFallsOverAnIntactSky) {
 TEST(GuideFirstRun, TheGuideOpensAfterTheMainWindowAndHandsOverToIt) {
     useScratchProcessHome();
     LaterWindows windows;
-    Shell s(1, &windows);
+    Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
     QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
                                   s.support, s.saver});
     windows.to = &ui;
