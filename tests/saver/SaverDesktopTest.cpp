@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -146,16 +149,24 @@ TEST_F(SaverInWindow, ShowsThePictureWithSnowAndADrift) {
     }
 }
 
-TEST_F(SaverInWindow, EndsPromptlyOnSigtermLeavingNoSharedMemory) {
-    start();
-    ASSERT_TRUE(drawn());
-    const qint64 pid = saver.processId();
-    EXPECT_EQ(segmentsOf(pid), 1) << "the shared picture";
-    saver.terminate();
-    ASSERT_TRUE(saver.waitForFinished(5000));
-    EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(saver.exitCode(), 0) << saver.readAllStandardError().toStdString();
-    EXPECT_EQ(segmentsOf(pid), 0);
+TEST_F(SaverInWindow, EndsPromptlyOnSigtermAndSigintLeavingNoSharedMemory) {
+    // Each run with pictures of its own colour, so the second is not taken for the first.
+    const struct {
+        int signal;
+        QColor colour;
+    } ways[] = {{SIGTERM, probe}, {SIGINT, QColor(170, 90, 30)}};
+    for (const auto& [signal, colour] : ways) {
+        paint(colour);
+        start();
+        ASSERT_TRUE(drawn(colour)) << strsignal(signal);
+        const qint64 pid = saver.processId();
+        EXPECT_EQ(segmentsOf(pid), 1) << "the shared picture";
+        ::kill(static_cast<pid_t>(pid), signal);
+        ASSERT_TRUE(saver.waitForFinished(5000)) << strsignal(signal);
+        EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit) << strsignal(signal);
+        EXPECT_EQ(saver.exitCode(), 0) << saver.readAllStandardError().toStdString();
+        EXPECT_EQ(segmentsOf(pid), 0) << strsignal(signal);
+    }
 }
 
 TEST_F(SaverInWindow, EndsWhenItsWindowIsDestroyed) {
@@ -256,8 +267,15 @@ TEST(SaverUnderXScreenSaver, RunsTheSaverTheApplicationInstalledAndSelected) {
     EXPECT_GT(lookOf(shot, Qt::black).white, 0.02) << "the drift and the flakes";
     shot.save(QStringLiteral(FLURRIN_TEST_OUTPUT "/saver-in-xscreensaver.png"));
 
+    const std::vector<qint64> running = processesOf(installed);
     ASSERT_TRUE(ask(QStringLiteral("-deactivate")));
-    EXPECT_TRUE(waitUntil([&] { return processesOf(installed).empty(); }, 10000))
+    // Gone from /proc altogether: ended by xscreensaver's SIGTERM and reaped, no zombie left.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::ranges::none_of(
+                running, [](qint64 pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+        },
+        10000))
         << "xscreensaver's SIGTERM ends the saver";
     ask(QStringLiteral("-exit"));
     xscreensaver->waitForFinished(10000);
