@@ -37,8 +37,12 @@ template <class MakeMessage> void dlog(MakeMessage&& makeMessage) {
 // Frame-timing log: always written.
 void flog(const QString& message);
 
+// Appends `line` to the log file at `path` in one write, creating its folder; several processes may
+// append at once. The file starts afresh once it has grown beyond logFileLimit bytes.
+inline constexpr qint64 logFileLimit = 100000;
+void appendLogLine(const QString& path, const QString& line);
+
 // The performance log: a debug line "perf: <message>", then one dated line appended to perfLogPath().
-// The file starts afresh once it has grown beyond 100000 bytes.
 void perfLog(const QString& message);
 // $XDG_STATE_HOME/Flurrin/perf.log
 QString perfLogPath();
