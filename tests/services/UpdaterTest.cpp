@@ -260,8 +260,10 @@ TEST_F(UpdaterTest, StaleChecksAndTicksLeaveAnOfferAlone) {
 }
 
 TEST_F(UpdaterTest, InstallsInPlaceAndRestarts) {
-    QProcess running; // stands in for this process, which the swap script waits for
-    running.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+    // Stands in for this process, which the swap script waits for; it ends when the test says, so a
+    // slow machine cannot end it before the swap is checked.
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(running.waitForStarted());
     UpdaterConfig cfg = config();
     cfg.swapWaitsFor = running.processId();
@@ -276,6 +278,7 @@ TEST_F(UpdaterTest, InstallsInPlaceAndRestarts) {
     EXPECT_TRUE(logged(QStringLiteral("Flurrin update 1.3: installing and restarting")));
     EXPECT_TRUE(runningVersion().contains(QStringLiteral("1.2"))) << "swapped before the process ended";
 
+    running.terminate();
     EXPECT_TRUE(running.waitForFinished(5000));
     EXPECT_TRUE(waitUntil([&] { return readFile(marker()).endsWith('\n'); }, 10000));
     EXPECT_EQ(readFile(marker()), "1.3 --updated\n");
