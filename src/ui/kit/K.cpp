@@ -34,7 +34,11 @@ QLabel* label(const QString& content, const QFont& font, const QColor& color, QW
     setLabelColor(*l, color);
     if (wrapped) {
         l->setWordWrap(true);
-        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        // A new policy forgets the height-for-width that word wrap set: without it, layouts give the
+        // label the height of its own preferred width and cut the lines that do not fit.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        l->setSizePolicy(policy);
     }
     return l;
 }
