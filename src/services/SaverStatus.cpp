@@ -31,11 +31,14 @@ SaverStatus::SaverStatus(const SaverInstallService& saver)
 void SaverStatus::refresh() {
     const bool selected = saver_.isInstalled() && saver_.isSelected();
     const int minutes = saver_.idleMinutes();
-    const QString problem = problemOf(saver_.host());
+    const SaverHost host = saver_.host();
+    const QString problem = problemOf(host);
     const bool on = selected && minutes > 0 && problem.isEmpty();
-    if (on == on_ && minutes == minutes_ && problem == problem_) return;
+    if (on == on_ && selected == selected_ && minutes == minutes_ && host == host_) return;
     on_ = on;
+    selected_ = selected;
     minutes_ = minutes;
+    host_ = host;
     problem_ = problem;
     Q_EMIT changed();
 }

@@ -47,6 +47,9 @@ TEST_F(SaverStatusTest, OnNeedsInstalledSelectedMinutesAndARunningHost) {
         saver.hostState = c.host;
         const SaverStatus status(saver);
         EXPECT_EQ(status.on(), c.on) << c.name;
+        EXPECT_EQ(status.selected(), c.installed && c.selected)
+            << c.name << ": chosen, whether or not it can start";
+        EXPECT_EQ(status.host(), c.host) << c.name;
         EXPECT_EQ(status.minutes(), c.minutes) << c.name << ": the idle minutes show whatever the rest";
         EXPECT_EQ(!status.problem().isEmpty(), c.problem) << c.name;
         if (c.problem) {
@@ -72,6 +75,13 @@ TEST_F(SaverStatusTest, ARefreshAnnouncesOnlyChanges) {
     status.refresh();
     EXPECT_EQ(changes, 2);
     EXPECT_FALSE(status.on());
+    saver.hostState = SaverHost::notInstalled;
+    status.refresh();
+    EXPECT_EQ(changes, 3) << "another host state, another problem";
+    saver.selected = false;
+    status.refresh();
+    EXPECT_EQ(changes, 4);
+    EXPECT_FALSE(status.selected());
 }
 
 TEST_F(SaverStatusTest, StartedStatusFollowsTheApplicationBecomingActive) {
