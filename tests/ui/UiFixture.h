@@ -17,6 +17,7 @@
 #include "ui/ShellLink.h"
 #include "ui/UiServices.h"
 #include "wallpaper/fake/FakeLiveWallpaperService.h"
+#include "wallpaper/fake/FakeThemeStoreService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
 #include <string>
@@ -86,6 +87,15 @@ public:
     LanguageScope& operator=(const LanguageScope&) = delete;
 };
 
+// A catalogue theme titled by its identifier.
+inline ThemeInfo themeNamed(const QString& id, qint64 size = 1000000) {
+    ThemeInfo t;
+    t.id = id;
+    t.title.insert(QStringLiteral("en"), id);
+    t.size = size;
+    return t;
+}
+
 struct UiFakes {
     LanguageScope language{Lang::en};
     ScratchHome home;
@@ -99,12 +109,13 @@ struct UiFakes {
     FakeWallpaperAgentService agent;
     FakeSupportService support;
     FakeSaverInstallService saver;
+    FakeThemeStoreService themes;
     RecordingShell shell{settings, loginItem};
     // The shell is found until a test takes it away (before launch, or in the snapshots).
     bool shellPresent = true;
 
     UiServices services() {
-        return {settings, weather, news, updater, loginItem, liveWallpaper, agent, support, saver};
+        return {settings, weather, news, updater, loginItem, liveWallpaper, agent, support, saver, themes};
     }
     ShellFinder finder() {
         return [this]() -> ShellLink* { return shellPresent ? &shell : nullptr; };
