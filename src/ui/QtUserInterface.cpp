@@ -2,8 +2,10 @@
 
 #include "foundation/Log.h"
 #include "ui/MainView.h"
+#include "ui/WallpapersSection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -29,6 +31,12 @@ QImage renderMainView(UiServices services, ShellFinder shell, int width, int hei
     view.setMinimumSize(0, 0);
     view.setGeometry(0, 0, width, height);
     host.show();
+    QCoreApplication::sendPostedEvents();
+    // The tiles' pictures are read off the main thread: the picture waits for them, a while at most.
+    const auto* wallpapers = view.findChild<WallpapersSection*>();
+    const QDeadlineTimer deadline(5000);
+    while (wallpapers && wallpapers->readingThumbnails() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::sendPostedEvents();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
