@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace flurrin {
 
@@ -35,7 +36,8 @@ SettingsSection::SettingsSection(VeltaModel& m, QWidget* parent)
     auto* frameRow = new QHBoxLayout;
     frameRow->addWidget(K::label(L(u"Плавність анімації"), K::font(13), K::text, this, true), 1);
     frameRate_ = new FrameRatePicker(this);
-    frameRate_->setFixedWidth(280);
+    // 280 points, or wider where the language's words need it.
+    frameRate_->setFixedWidth(std::max(280, frameRate_->sizeHint().width()));
     connect(frameRate_, &FrameRatePicker::picked, this, [this](int value) { m_.setFpsMode(value); });
     frameRow->addWidget(frameRate_);
     frameLines->addLayout(frameRow);

@@ -13,6 +13,7 @@
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
 #include "support/EventLoop.h"
+#include "support/QtPrinters.h"
 #include "support/ScratchHome.h"
 #include "ui/ShellLink.h"
 #include "ui/UiServices.h"
