@@ -6,6 +6,7 @@
 #include "foundation/WallTime.h"
 #include "scene/art/ArtExport.h"
 #include "services/SaverInstall.h"
+#include "shell/LaunchSequence.h"
 #include "wallpaper/village/VillageSnapshot.h"
 
 #include <QApplication>
@@ -90,6 +91,16 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
         services.news.fetch();
         if (!services.ui.renderMainSnapshot(path, snapshotHeight(qEnvironmentVariable("VELTA_SNAPSHOT_H"))))
             return failed(QStringLiteral("could not write the main window's picture to %1").arg(path));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_WELCOME_SNAPSHOT")) {
+        // The guide is rendered offscreen: no display needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QApplication app(argc, argv);
+        const QString path = qEnvironmentVariable("VELTA_WELCOME_SNAPSHOT");
+        AppServices services;
+        if (!services.ui.renderWelcomeSnapshot(path, LaunchSequence::guidePageSwitch().value_or(0)))
+            return failed(QStringLiteral("could not write the guide's picture to %1").arg(path));
         return 0;
     }
     if (qEnvironmentVariableIsSet("VELTA_SNAPSHOT")) {

@@ -9,6 +9,7 @@
 
 namespace flurrin {
 
+class BoundedReply;
 class Settings;
 struct ForecastReading;
 
@@ -50,7 +51,7 @@ public:
     static QString temperatureText(double celsius);
 
 private:
-    void request(const QNetworkRequest& request, std::function<void(QNetworkReply&)> onFinished);
+    void request(const QUrl& url, std::function<void(const BoundedReply&)> onFinished);
     void clear();
     void apply(const ForecastReading& reading);
     QString coordinatesText() const;

@@ -10,7 +10,6 @@
 #include "shell/SmartPause.h"
 #include "shell/UserInterface.h"
 
-#include <QActionGroup>
 #include <QMenu>
 #include <QPointer>
 #include <QWidgetAction>
@@ -30,14 +29,22 @@ StatusItem::Menu StatusMenu::builders() {
 MenuCardModel StatusMenu::cardModel(const QDateTime& now) const {
     MenuCardModel m;
     m.paused = w_.settings.paused();
-    const std::optional<PauseReason> reason = w_.smart.reason();
-    if (m.paused)
+    const SnowStatus status = w_.pause.status();
+    switch (status) {
+    case SnowStatus::noCompositor:
+        m.status = L(u"Сніг не видно: немає композитора вікон");
+        break;
+    case SnowStatus::paused:
         m.status = L(u"Сніг на паузі");
-    else if (!reason)
+        break;
+    case SnowStatus::hidden:
+        m.status = L(u"Сніг сховався: %@", {title(*w_.smart.reason())});
+        break;
+    case SnowStatus::snowing:
         m.status = L(u"Сніг іде") + QStringLiteral(" · ") + ShellActions::newYearCountdown(now);
-    else
-        m.status = L(u"Сніг сховався: %@", {title(*reason)});
-    m.snowing = !m.paused && !reason;
+        break;
+    }
+    m.snowing = status == SnowStatus::snowing;
     m.weather = rawValue(w_.settings.weather());
     m.realWeather = w_.settings.realWeather();
     if (w_.updater.state() == UpdaterState::available) m.update = w_.updater.newest();
@@ -88,7 +95,6 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     menu.addSeparator();
     QAction* open = menu.addAction(L(u"Відкрити Flurrin…"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(open, &QAction::triggered, &menu, [this] { w_.ui.showMainWindow(); });
     QAction* contact = menu.addAction(L(u"Зв'язатися з нами") + u'…');
     QObject::connect(contact, &QAction::triggered, &menu, [this] { w_.actions.contactUs(); });
@@ -107,7 +113,6 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     menu.addSeparator();
     QAction* quit = menu.addAction(L(u"Вийти зі Flurrin"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, &menu, [this] { w_.quit(); });
 }
 

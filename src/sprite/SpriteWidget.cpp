@@ -23,7 +23,14 @@ void SpriteWidget::afterFrame() {
     const auto& scene = ticker_.scene();
     if (!scene || !isVisible()) return;
     const QRegion dirty = renderer_.prepare(*scene, size(), devicePixelRatioF());
-    if (!dirty.isEmpty()) update(dirty);
+    if (dirty.isEmpty()) return;
+    // Over its parent the widget repaints one rectangle: Qt 6.4 leaves the parent unpainted in parts of
+    // a region of many small rectangles (the window's background shows through in blocks), while a
+    // single rectangle repaints whole.
+    if (under_ == Renderer::Under::Transparent)
+        update(dirty.boundingRect());
+    else
+        update(dirty);
 }
 
 void SpriteWidget::paintEvent(QPaintEvent* e) {

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "ui/kit/SegmentedPicker.h"
+#include "ui/kit/KSegmented.h"
 
 namespace flurrin {
 
-// The frame-rate choice: automatic, 30 or 60 frames per second (the values 0, 1, 2 of the frame-rate
-// setting). Any other value shows no segment chosen.
-class FrameRatePicker final : public SegmentedPicker {
+class VeltaModel;
+
+// The frame-rate choice bound to the model's fpsMode: "Auto" (0), 30 (1) and 60 frames a second (2).
+// A stored value outside those shows no segment chosen. It is `width` wide, or wider where the
+// language's words need more.
+class FrameRatePicker final : public KSegmented {
     Q_OBJECT
 public:
-    explicit FrameRatePicker(QWidget* parent = nullptr);
+    FrameRatePicker(VeltaModel& m, int width, QWidget* parent = nullptr);
 };
 
 } // namespace flurrin

@@ -15,7 +15,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -156,11 +155,7 @@ void MainHeader::refreshNewYear() {
 }
 
 void MainHeader::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, K::nightTop);
-    sky.setColorAt(1, K::nightBottom);
-    p.fillRect(rect(), sky);
+    QPainter(this).fillRect(rect(), K::nightSky(height()));
 }
 
 void MainHeader::resizeEvent(QResizeEvent*) {

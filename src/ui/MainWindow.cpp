@@ -1,13 +1,11 @@
 #include "ui/MainWindow.h"
 
 #include "foundation/Settings.h"
-#include "shell/MenuCard.h"
 #include "ui/MainView.h"
+#include "ui/TopLevel.h"
 #include "ui/kit/K.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -39,10 +37,7 @@ void MainWindow::createWindow() {
     window_ = std::make_unique<QWidget>();
     QWidget& w = *window_;
     w.setWindowTitle(QStringLiteral("Flurrin"));
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(MenuCard::appIcon(size));
-    w.setWindowIcon(icon);
+    w.setWindowIcon(TopLevel::icon());
     w.setAutoFillBackground(true);
     K::applyDarkPalette(w);
     w.setMinimumSize(MainView::minimumWidth, MainView::minimumHeight);
@@ -55,11 +50,7 @@ void MainWindow::createWindow() {
         QByteArray::fromBase64(model_.services().settings.value(SettingKeys::mainWindowFrame).toLatin1());
     if (frame.isEmpty() || !w.restoreGeometry(frame)) {
         w.resize(firstWidth, firstHeight);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect centred(QPoint(), w.size());
-            centred.moveCenter(screen->availableGeometry().center());
-            w.move(centred.topLeft());
-        }
+        TopLevel::centre(w);
     }
     w.installEventFilter(this);
 }

@@ -1,8 +1,8 @@
 #include "ui/QtUserInterface.h"
 
-#include "foundation/Log.h"
 #include "ui/MainView.h"
 #include "ui/WallpapersSection.h"
+#include "ui/guide/GuideView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,45 +11,66 @@
 
 namespace flurrin {
 
-QtUserInterface::QtUserInterface(UiServices services, ShellFinder shell)
-    : services_(services)
-    , shell_(shell)
-    , main_(services, shell) {}
+namespace {
 
-void QtUserInterface::showWelcome(bool, int, std::function<void()>) {
-    dlog([] { return "the welcome guide is not built yet"; });
-}
-
-QImage renderMainView(UiServices services, ShellFinder shell, int width, int height) {
-    VeltaModel model(services, std::move(shell));
-    // Laid out as if shown, without a window on any screen. The view sits in a plain host, so its
-    // size limits do not reach a platform window that has no use for them.
+// Lays out the view that `make` builds inside `host` at `size`, as if shown but without a window on
+// any screen, and renders it. The view sits in a plain host, so its size limits do not reach a platform
+// window that has no use for them.
+QImage renderUnshown(QSize size, const std::function<QWidget*(QWidget& host)>& make) {
     QWidget host;
     host.setAttribute(Qt::WA_DontShowOnScreen);
-    host.resize(width, height);
-    MainView view(model, &host);
-    view.setMinimumSize(0, 0);
-    view.setGeometry(0, 0, width, height);
+    host.resize(size);
+    QWidget* view = make(host);
+    view->setGeometry(0, 0, size.width(), size.height());
     host.show();
     QCoreApplication::sendPostedEvents();
-    // The tiles' pictures are read off the main thread: the picture waits for them, a while at most.
-    const auto* wallpapers = view.findChild<WallpapersSection*>();
+    // Theme tiles read their pictures off the main thread: the picture waits for them, a while at most.
+    const auto* wallpapers = view->findChild<WallpapersSection*>();
     const QDeadlineTimer deadline(5000);
     while (wallpapers && wallpapers->readingThumbnails() > 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::sendPostedEvents();
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    view.render(&image);
+    view->render(&image);
     return image;
+}
+
+} // namespace
+
+QtUserInterface::QtUserInterface(UiServices services, ShellFinder shell)
+    : services_(services)
+    , shell_(shell)
+    , main_(services, shell)
+    , welcome_(main_.model(), scheduler_) {}
+
+void QtUserInterface::showWelcome(bool showDockButton, int startPage, std::function<void()> onDock) {
+    welcome_.show(showDockButton, startPage, std::move(onDock));
+}
+
+QImage renderMainView(UiServices services, ShellFinder shell, int width, int height) {
+    VeltaModel model(services, std::move(shell));
+    return renderUnshown({width, height}, [&](QWidget& host) {
+        auto* view = new MainView(model, &host);
+        view->setMinimumSize(0, 0);
+        return view;
+    });
+}
+
+QImage renderGuideView(UiServices services, ShellFinder shell, int page) {
+    VeltaModel model(services, std::move(shell));
+    QtScheduler scheduler;
+    return renderUnshown({GuideView::viewWidth, GuideView::viewHeight}, [&](QWidget& host) {
+        return new GuideView(model, page, true, scheduler, {}, &host);
+    });
 }
 
 bool QtUserInterface::renderMainSnapshot(const QString& path, int height) {
     return renderMainView(services_, shell_, MainView::minimumWidth, height).save(path, "PNG");
 }
 
-bool QtUserInterface::renderWelcomeSnapshot(const QString&, int) {
-    return false;
+bool QtUserInterface::renderWelcomeSnapshot(const QString& path, int page) {
+    return renderGuideView(services_, shell_, page).save(path, "PNG");
 }
 
 } // namespace flurrin

@@ -35,10 +35,7 @@ SettingsSection::SettingsSection(VeltaModel& m, QWidget* parent)
     frameLines->setSpacing(4);
     auto* frameRow = new QHBoxLayout;
     frameRow->addWidget(K::label(L(u"Плавність анімації"), K::font(13), K::text, this, true), 1);
-    frameRate_ = new FrameRatePicker(this);
-    // 280 points, or wider where the language's words need it.
-    frameRate_->setFixedWidth(std::max(280, frameRate_->sizeHint().width()));
-    connect(frameRate_, &FrameRatePicker::picked, this, [this](int value) { m_.setFpsMode(value); });
+    frameRate_ = new FrameRatePicker(m_, 280, this);
     frameRow->addWidget(frameRate_);
     frameLines->addLayout(frameRow);
     frameLines->addWidget(
@@ -66,7 +63,6 @@ SettingsSection::SettingsSection(VeltaModel& m, QWidget* parent)
 void SettingsSection::sync() {
     sweep_->setChecked(m_.sweep());
     login_->setChecked(m_.login());
-    frameRate_->setValue(m_.fpsMode());
 }
 
 QWidget* mainFooter(const QString& version, QWidget* parent) {

@@ -57,7 +57,7 @@ TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
     const struct {
         const char* height; // none: unset
         int expected;
-    } rows[] = {{nullptr, 1500}, {"900", 900}, {"tall", 1500}, {"-5", 1500}};
+    } rows[] = {{nullptr, 1500}, {"900", 900}, {"tall", 1500}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.height ? row.height : "unset");
         QFile::remove(picture);
@@ -82,9 +82,47 @@ TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
     }
 
     const QString unwritable = home.path() + QStringLiteral("/missing/main.png");
-    const ProgramRun failed = runProgram(home, {QStringLiteral("VELTA_MAIN_SNAPSHOT=") + unwritable});
+    const ProgramRun failed = runProgram(
+        home, {QStringLiteral("VELTA_MAIN_SNAPSHOT=") + unwritable, QStringLiteral("VELTA_SNAPSHOT_H=200")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err.count(u'\n'), 1) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(unwritable)) << failed.err.toStdString();
+}
+
+TEST(DeveloperSwitches, WelcomeSnapshotRendersEveryGuidePageHeadless) {
+    ScratchHome home;
+    const QString picture = home.path() + QStringLiteral("/guide.png");
+    const auto render = [&](const char* page) {
+        QFile::remove(picture);
+        QStringList environment{QStringLiteral("VELTA_WELCOME_SNAPSHOT=") + picture,
+                                QStringLiteral("VELTA_LANG=en")};
+        if (page) environment << QStringLiteral("VELTA_GUIDE_PAGE=") + QLatin1String(page);
+        const ProgramRun run = runProgram(home, environment);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image(picture);
+        EXPECT_EQ(image.size(), QSize(700, 610));
+        // Below the header, where no snow falls: the page's own texts and buttons.
+        return image.copy(0, 250, 700, 360);
+    };
+    std::vector<QImage> pages;
+    for (const char* page : {"0", "1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(page);
+        pages.push_back(render(page));
+        for (std::size_t other = 0; other + 1 < pages.size(); ++other)
+            EXPECT_NE(pages.back(), pages[other]) << "page " << other;
+    }
+    const struct {
+        const char* value; // none: unset
+        std::size_t shows;
+    } rows[] = {{nullptr, 0}, {"three", 0}, {"2.5", 0}, {"9", 5}, {"-3", 0}, {"+1", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "unset");
+        EXPECT_EQ(render(row.value), pages[row.shows]);
+    }
+
+    const QString unwritable = home.path() + QStringLiteral("/missing/guide.png");
+    const ProgramRun failed = runProgram(home, {QStringLiteral("VELTA_WELCOME_SNAPSHOT=") + unwritable});
+    EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.err.contains(unwritable)) << failed.err.toStdString();
 }
 

@@ -25,12 +25,14 @@
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
+#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
 #include "wallpaper/LiveWallpaperService.h"
 #include "wallpaper/ThemeCatalogService.h"
 #include "wallpaper/WallpaperAgentService.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -80,6 +82,7 @@ struct RecUpdater final : UpdaterService {
     double progress() const override { return 0; }
     QString error() const override { return {}; }
     QString current() const override { return {}; }
+    bool takesUpdates() const override { return true; }
     void install() override {}
 };
 struct RecSaverInstall final : SaverInstallService {
@@ -227,8 +230,11 @@ struct Shell : Recorders {
     int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
+    // `instance` decides the single-instance check (a fake that lets this copy run by default);
     // `windows` stands in for the recording interface (the real windows' tests).
-    explicit Shell(int displays = 1, UserInterface* windows = nullptr) {
+    explicit Shell(int displays = 1,
+                   std::unique_ptr<SingleInstance> instance = std::make_unique<FakeSingleInstance>(),
+                   UserInterface* windows = nullptr) {
         if (displays > 1)
             desktop.screens->addMonitor(QStringLiteral("HDMI-1"), QRect(1440, 0, 1280, 1024), false);
         scope = std::make_unique<DesktopScope>(desktop.sources());
@@ -251,7 +257,7 @@ struct Shell : Recorders {
                         std::move(fac),
                         std::move(st),
                         std::move(sm),
-                        std::make_unique<FakeSingleInstance>(),
+                        std::move(instance),
                         std::move(ev),
                         [this](std::function<void()> h) {
                             hotKeyHandler = std::move(h);
@@ -282,6 +288,17 @@ class ShellTest : public ::testing::Test {
 protected:
     EnvGuard debug{"VELTA_DEBUG", "1"};
     void SetUp() override { SnowQuiet::reset(); }
+};
+
+// Shell tests that make widgets: the status menu and its card.
+class ShellWidgetTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ensureWidgetApplication();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            GTEST_SKIP() << "needs a QApplication";
+    }
 };
 
 } // namespace flurrin::test

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -26,6 +27,24 @@ inline QColor rootPixel(int x, int y) {
     }
     xcb_disconnect(c);
     return colour;
+}
+
+// Leaves the root as a desktop that nobody has painted: no root pixmap is published, so whatever an
+// earlier test recorded on it describes nothing. For desktop tests that start from a known root.
+inline void clearRootPicture() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+                xcb_intern_atom_reply(
+                    c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+                &std::free);
+            if (atom) xcb_delete_property(c, root, atom->atom);
+        }
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    xcb_disconnect(c);
 }
 
 } // namespace flurrin::test

@@ -1,8 +1,8 @@
 #include "support/EventLoop.h"
 #include "ui/kit/K.h"
+#include "ui/kit/KSegmented.h"
 #include "ui/kit/KSwitch.h"
 #include "ui/kit/ProgressBar.h"
-#include "ui/kit/SegmentedPicker.h"
 #include "ui/kit/SwitchRow.h"
 
 #include <QLabel>
@@ -23,29 +23,27 @@ protected:
 };
 
 TEST_F(KitControls, ASegmentedPickerReportsOnlyTheUsersChoice) {
-    SegmentedPicker picker({QStringLiteral("Auto"), QStringLiteral("30"), QStringLiteral("60")});
+    KSegmented picker({QStringLiteral("Auto"), QStringLiteral("30"), QStringLiteral("60")});
     picker.resize(300, picker.sizeHint().height());
-    QSignalSpy picked(&picker, &SegmentedPicker::picked);
-    picker.setValue(5);
-    EXPECT_EQ(picker.value(), 5) << "a value no segment stands for chooses none";
+    QSignalSpy picked(&picker, &KSegmented::picked);
+    picker.setSelected(5);
+    EXPECT_EQ(picker.selected(), std::nullopt) << "a value no segment stands for chooses none";
     EXPECT_EQ(picked.count(), 0);
 
-    QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.segmentRect(1).center());
-    EXPECT_EQ(picker.value(), 1);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.segmentRect(1).center().toPoint());
+    EXPECT_EQ(picker.selected(), 1);
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked.at(0).at(0).toInt(), 1);
-    // A press that slides onto another segment chooses nothing.
-    QTest::mousePress(&picker, Qt::LeftButton, {}, picker.segmentRect(0).center());
-    QTest::mouseRelease(&picker, Qt::LeftButton, {}, picker.segmentRect(2).center());
-    EXPECT_EQ(picker.value(), 1);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.segmentRect(1).center().toPoint());
+    EXPECT_EQ(picked.count(), 1) << "choosing the chosen segment again reports nothing";
     QTest::keyClick(&picker, Qt::Key_Right);
     QTest::keyClick(&picker, Qt::Key_Right);
-    EXPECT_EQ(picker.value(), 2) << "the keys stop at the last segment";
-    EXPECT_EQ(picked.count(), 3);
+    EXPECT_EQ(picker.selected(), 2) << "the keys stop at the last segment";
+    EXPECT_EQ(picked.count(), 2);
     // The segments share the width without gaps or overlap.
-    EXPECT_EQ(picker.segmentRect(0).right() + 1, picker.segmentRect(1).left());
-    EXPECT_EQ(picker.segmentRect(2).right(), picker.width() - 3);
-    EXPECT_EQ(picker.segmentAt(QPoint(-5, 5)), -1);
+    EXPECT_DOUBLE_EQ(picker.segmentRect(0).right(), picker.segmentRect(1).left());
+    EXPECT_DOUBLE_EQ(picker.segmentRect(2).right(), picker.width() - 2);
+    EXPECT_EQ(picker.segmentAt(QPoint(-5, 5)), std::nullopt);
 }
 
 TEST_F(KitControls, ASwitchRowFlipsFromItsTextAndShowsValuesSilently) {

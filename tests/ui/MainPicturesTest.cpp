@@ -80,7 +80,7 @@ QStringList layoutFaults(const QWidget& view) {
         if (label && label->wordWrap()) {
             if (w->height() < w->heightForWidth(w->width()))
                 faults << name(w) + QStringLiteral(" cut off below");
-        } else if (label || w->inherits("flurrin::KButton") || w->inherits("flurrin::SegmentedPicker")) {
+        } else if (label || w->inherits("flurrin::KButton") || w->inherits("flurrin::KSegmented")) {
             if (w->width() < w->sizeHint().width()) faults << name(w) + QStringLiteral(" squeezed");
         } else if (w->hasHeightForWidth() && w->height() < w->heightForWidth(w->width())) {
             faults << name(w) + QStringLiteral(" cut off below");

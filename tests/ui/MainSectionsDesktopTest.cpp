@@ -186,7 +186,8 @@ TEST_F(MainSectionsDesktopTest, WallpapersSectionAndTheScreenSaverCard) {
     SaverCard& saver = wallpapers.saverCard();
     click(saver.turnOnButton());
     ASSERT_TRUE(waitUntil([&] { return saver.settingsButton().isVisible(); }));
-    EXPECT_EQ(saver.status().text(), QStringLiteral("✓ On: starts after 10 min of inactivity"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return saver.status().text() == QStringLiteral("✓ On: starts after 10 min of inactivity"); }));
     click(saver.settingsButton());
     EXPECT_TRUE(waitUntil([&] { return f.saver.settingsOpened == 1; }));
 }
@@ -194,8 +195,8 @@ TEST_F(MainSectionsDesktopTest, WallpapersSectionAndTheScreenSaverCard) {
 TEST_F(MainSectionsDesktopTest, SettingsSection) {
     auto& settings = part<SettingsSection>();
     FrameRatePicker& fps = settings.frameRate();
-    click(fps, fps.segmentRect(2).center());
-    ASSERT_TRUE(waitUntil([&] { return fps.value() == 2; }));
+    click(fps, fps.segmentRect(2).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return fps.selected() == 2; }));
     EXPECT_EQ(f.settings.fpsMode(), 2);
 
     const bool sweep = f.settings.sweep();

@@ -283,12 +283,12 @@ TEST_F(MainSections, TheSurprisesCardsFollowTheirSwitchesAndCallTheShell) {
 TEST_F(MainSections, TheSettingsRowsWriteThroughTheModelAndNoDockRowShows) {
     auto& settings = part<SettingsSection>();
     m->setFpsMode(7);
-    EXPECT_EQ(settings.frameRate().value(), 7) << "no segment chosen";
+    EXPECT_EQ(settings.frameRate().selected(), std::nullopt) << "no segment chosen";
     QTest::mouseClick(&settings.frameRate(), Qt::LeftButton, {},
-                      settings.frameRate().segmentRect(2).center());
+                      settings.frameRate().segmentRect(2).center().toPoint());
     EXPECT_EQ(f.settings.fpsMode(), 2);
-    EXPECT_EQ(settings.frameRate().value(), 2);
-    EXPECT_EQ(settings.frameRate().labels(),
+    EXPECT_EQ(settings.frameRate().selected(), 2);
+    EXPECT_EQ(settings.frameRate().segments(),
               (QStringList{QStringLiteral("Auto"), QStringLiteral("30 fps"), QStringLiteral("60 fps")}));
 
     const bool sweep = f.settings.sweep();
@@ -466,7 +466,13 @@ TEST_F(WallpaperTiles, TheTimeOfDaySwitchWritesThroughTheModel) {
 
 class SaverCardTest : public MainSections {
 protected:
-    SaverCard& card() { return part<SaverCard>(); }
+    // The card once the status has found whether xscreensaver is there, which it asks off the main
+    // thread.
+    SaverCard& card() {
+        auto& c = part<SaverCard>();
+        EXPECT_TRUE(waitUntil([&] { return view->state().saver().host().has_value(); }));
+        return c;
+    }
 };
 
 TEST_F(SaverCardTest, TurningItOnInstallsSelectsAndShowsAfterHowManyMinutesItStarts) {
@@ -498,7 +504,9 @@ TEST_F(SaverCardTest, WhatTheUserMustFinishByHand) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        f.saver = {};
+        f.saver.installed = false;
+        f.saver.selected = false;
+        f.saver.settingsOpened = 0;
         f.saver.minutes = row.minutes;
         f.saver.installFailure = row.installFailure;
         f.saver.selectSucceeds = row.selectSucceeds;
@@ -523,8 +531,10 @@ TEST_F(SaverCardTest, WithoutXScreenSaverOneLineAndNothingToPress) {
     // Installed later, not yet running: ours can be chosen, and its settings can start it.
     f.saver.hostState = SaverHost::notRunning;
     view->state().saver().refresh();
-    EXPECT_EQ(c.status().text(),
-              QStringLiteral("The screen saver can't start: xscreensaver is not running."));
+    ASSERT_TRUE(waitUntil([&] {
+        return c.status().text() ==
+               QStringLiteral("The screen saver can't start: xscreensaver is not running.");
+    }));
     click(c.turnOnButton());
     EXPECT_TRUE(f.saver.selected);
     EXPECT_TRUE(shown(c.settingsButton(), *view));

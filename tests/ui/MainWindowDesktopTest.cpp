@@ -5,7 +5,9 @@
 #include "ui/MainView.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserInterface.h"
+#include "ui/TopBar.h"
 #include "ui/UiFixture.h"
+#include "ui/kit/K.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +113,28 @@ TEST_F(MainWindowDesktopTest, CloseAndShowAgainKeepTheWindowAndItsFrameWithAFres
     EXPECT_EQ(window().geometry(), frame);
 }
 
+TEST_F(MainWindowDesktopTest, TheFallingSnowLeavesTheSkyWhole) {
+    main->show();
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    spinFor(1500); // some forty frames of snow
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(window().winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    // The header's sky, above the hills: every pixel is the night gradient, a flake or a control, never
+    // the window's background showing through a repaint that left the sky out.
+    int holes = 0;
+    for (int y = TopBar::barHeight + 2; y < TopBar::barHeight + 100; ++y)
+        for (int x = 0; x < shot.width() - 20; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - K::bg.red()) <= 1 && std::abs(c.green() - K::bg.green()) <= 1 &&
+                std::abs(c.blue() - K::bg.blue()) <= 1)
+                ++holes;
+        }
+    EXPECT_EQ(holes, 0);
+}
+
 TEST_F(MainWindowDesktopTest, ShowFrontsAMinimisedWindowWithItsContent) {
     main->show();
     ASSERT_TRUE(waitUntil([&] { return shown(); }));
@@ -141,29 +165,11 @@ TEST_F(MainWindowDesktopTest, TheFrameIsKeptInTheSettingsForTheNextRun) {
     next.window()->close();
 }
 
-// Hands every call to the windows made after the shell that calls them.
-struct LaterWindows final : UserInterface {
-    UserInterface* to = nullptr;
-    void showMainWindow() override { to->showMainWindow(); }
-    void refreshMainWindow() override { to->refreshMainWindow(); }
-    bool welcomeIsOpen() const override { return to->welcomeIsOpen(); }
-    void welcomeToFront() override { to->welcomeToFront(); }
-    void showWelcome(bool dock, int page, std::function<void()> onDock) override {
-        to->showWelcome(dock, page, std::move(onDock));
-    }
-    bool renderMainSnapshot(const QString& path, int height) override {
-        return to->renderMainSnapshot(path, height);
-    }
-    bool renderWelcomeSnapshot(const QString& path, int page) override {
-        return to->renderWelcomeSnapshot(path, page);
-    }
-};
-
 TEST(MainWindowFromTheMenu, OpenFlurrinShowsTheWindowAndItsModelReachesTheShell) {
     useScratchProcessHome();
     const EnvGuard noWindowAtLaunch("VELTA_NO_WINDOW", "1");
     LaterWindows windows;
-    Shell s(1, &windows);
+    Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
     FakeThemeStoreService themes;
     QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
                                   s.support, s.saver, themes});

@@ -12,6 +12,7 @@
 #include "services/fake/FakeSupportService.h"
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
+#include "shell/UserInterface.h"
 #include "support/EventLoop.h"
 #include "support/QtPrinters.h"
 #include "support/ScratchHome.h"
@@ -21,6 +22,8 @@
 #include "wallpaper/fake/FakeThemeStoreService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,11 +66,18 @@ struct RecordingShell final : ShellLink {
     void shovel() override { calls.push_back("shovel"); }
     void showHelpItem() override { calls.push_back("showHelpItem"); }
     void startSnowFromGuide() override { calls.push_back("startSnowFromGuide"); }
-    bool prefillLesson(int) override {
-        calls.push_back("prefillLesson");
-        return false;
+    bool prefillLesson(int windowNumber) override {
+        calls.push_back("prefillLesson(" + std::to_string(windowNumber) + ")");
+        return prefill(windowNumber);
     }
-    void flurryLesson(int) override { calls.push_back("flurryLesson"); }
+    void flurryLesson(int windowNumber) override {
+        calls.push_back("flurryLesson(" + std::to_string(windowNumber) + ")");
+        flurry(windowNumber);
+    }
+    // What the lessons do beyond being recorded; by default no scene has a drift for the window.
+    std::function<bool(int)> prefill = [](int) { return false; };
+    std::function<void(int)> flurry = [](int) {};
+    long count(const std::string& call) const { return std::ranges::count(calls, call); }
 };
 
 // The process's own settings file and language live in a scratch home made before anything reads
@@ -120,6 +130,24 @@ struct UiFakes {
     }
     ShellFinder finder() {
         return [this]() -> ShellLink* { return shellPresent ? &shell : nullptr; };
+    }
+};
+
+// Hands every call to the windows made after the shell that calls them.
+struct LaterWindows final : UserInterface {
+    UserInterface* to = nullptr;
+    void showMainWindow() override { to->showMainWindow(); }
+    void refreshMainWindow() override { to->refreshMainWindow(); }
+    bool welcomeIsOpen() const override { return to->welcomeIsOpen(); }
+    void welcomeToFront() override { to->welcomeToFront(); }
+    void showWelcome(bool dock, int page, std::function<void()> onDock) override {
+        to->showWelcome(dock, page, std::move(onDock));
+    }
+    bool renderMainSnapshot(const QString& path, int height) override {
+        return to->renderMainSnapshot(path, height);
+    }
+    bool renderWelcomeSnapshot(const QString& path, int page) override {
+        return to->renderWelcomeSnapshot(path, page);
     }
 };
 

@@ -189,7 +189,7 @@ DesktopPictureState readState(const QString& displayName, const std::vector<Pict
         if (!it.value().isString()) continue;
         state.configured->append(it.value().toString());
         for (const PictureDisplay& d : displays)
-            if (d.id == it.key()) state.shown[d.id] = it.value().toString();
+            if (d.id == it.key()) state.shown[d.id] = {it.value().toString(), {}, {}};
     }
     return state;
 }
@@ -209,9 +209,9 @@ void X11RootPictures::read(const std::vector<PictureDisplay>& displays,
     });
 }
 
-void X11RootPictures::set(const PictureDisplay& display, const QString& path, PictureFit,
+void X11RootPictures::set(const PictureDisplay& display, const DesktopPicture& picture, PictureFit,
                           std::function<void(bool)> done) {
-    queue_.async([this, display, path, done = std::move(done)]() mutable {
+    queue_.async([this, display, path = picture.path, done = std::move(done)]() mutable {
         const bool ok = paint(display_, display, path);
         QMetaObject::invokeMethod(
             &context_, [ok, done = std::move(done)] { done(ok); }, Qt::QueuedConnection);

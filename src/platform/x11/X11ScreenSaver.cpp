@@ -77,11 +77,11 @@ void X11ScreenSaver::watchXScreenSaver() {
     watch_->start(tool, {QStringLiteral("-watch")}, QIODevice::ReadOnly);
 }
 
-double X11ScreenSaver::idleSeconds() {
-    if (!conn_ || !saverEvent_) return 0;
+std::optional<double> X11ScreenSaver::idleSeconds() {
+    if (!conn_ || !saverEvent_) return std::nullopt;
     const auto cookie = xcb_screensaver_query_info(conn_, root_);
     xcb_screensaver_query_info_reply_t* reply = xcb_screensaver_query_info_reply(conn_, cookie, nullptr);
-    if (!reply) return 0;
+    if (!reply) return std::nullopt;
     const double seconds = reply->ms_since_user_input / 1000.0;
     std::free(reply);
     return seconds;

@@ -12,6 +12,13 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QLinearGradient nightSky(double height) {
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, nightTop);
+    sky.setColorAt(1, nightBottom);
+    return sky;
+}
+
 QFont font(double size, QFont::Weight weight) {
     QFont f;
     // Qt's logical resolution is 96 points per 72: a logical pixel is three quarters of a point.
@@ -34,8 +41,8 @@ QLabel* label(const QString& content, const QFont& font, const QColor& color, QW
     setLabelColor(*l, color);
     if (wrapped) {
         l->setWordWrap(true);
-        // A new policy forgets the height-for-width that word wrap set: without it, layouts give the
-        // label the height of its own preferred width and cut the lines that do not fit.
+        // Laid out by its height for the width it gets: without that a layout gives it the height of a
+        // squarer text block, two to four lines, however short the text.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         policy.setHeightForWidth(true);
         l->setSizePolicy(policy);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLinearGradient>
 #include <QString>
 
 class QLabel;
@@ -24,6 +25,9 @@ inline const QColor ice = QColor::fromRgbF(0.62f, 0.77f, 1.0f);
 // The header's night gradient, top and bottom.
 inline const QColor nightTop = QColor::fromRgbF(0.035f, 0.055f, 0.13f);
 inline const QColor nightBottom = QColor::fromRgbF(0.12f, 0.19f, 0.36f);
+// The headers' night sky: a gradient from nightTop at the top down to nightBottom at `height`.
+QLinearGradient nightSky(double height);
+
 // The status dot and other signs that all is well.
 inline const QColor liveGreen = QColor::fromRgbF(0.45f, 0.9f, 0.62f);
 

@@ -17,26 +17,35 @@ constexpr double padY = 4;
 // The hard shadow's drop below the cap.
 constexpr double edge = 1.5;
 
+// The captions' font.
+QFont capFont() {
+    return K::font(12, QFont::DemiBold);
+}
+
 } // namespace
 
 KeyCap::KeyCap(const QString& text, QWidget* parent)
     : QWidget(parent)
     , text_(text) {
-    setFont(K::font(12, QFont::DemiBold));
+    setFont(capFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QSize KeyCap::sizeHint() const {
-    const QFontMetricsF m(font());
-    return {static_cast<int>(std::ceil(m.horizontalAdvance(text_) + 2 * padX)),
-            static_cast<int>(std::ceil(m.height() + 2 * padY + edge))};
+QSizeF KeyCap::capSize(const QString& text) {
+    const QFontMetricsF m(capFont());
+    return {m.horizontalAdvance(text) + 2 * padX, m.height() + 2 * padY + edge};
 }
 
-void KeyCap::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QSize KeyCap::sizeHint() const {
+    const QSizeF size = capSize(text_);
+    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+}
+
+void KeyCap::paint(QPainter& p, const QRectF& box, const QString& text) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF cap = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - edge);
+    const QRectF cap = box.adjusted(0.5, 0.5, -0.5, -0.5 - edge);
     QPainterPath shape;
     shape.addRoundedRect(cap, 6, 6);
     // The shadow shows only below the cap, as a hard lower edge.
@@ -46,10 +55,17 @@ void KeyCap::paintEvent(QPaintEvent*) {
     fill.setColorAt(1, K::withOpacity(Qt::white, 0.07));
     p.fillPath(shape, fill);
     p.setPen(QPen(K::withOpacity(Qt::white, 0.18), 1));
+    p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
     p.setPen(K::text);
-    p.setFont(font());
-    p.drawText(cap, Qt::AlignCenter, text_);
+    p.setFont(capFont());
+    p.drawText(cap, Qt::AlignCenter, text);
+    p.restore();
+}
+
+void KeyCap::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint(p, rect(), text_);
 }
 
 } // namespace flurrin
