@@ -60,7 +60,7 @@ UpdateRow::UpdateRow(VeltaModel& m, QWidget* parent)
 
 UpdateRowLook UpdateRow::look() const {
     return updateRowLook(m_.updateState(), m_.updateNewest(), m_.updateProgress(), m_.updateError(),
-                         m_.services().updater.current());
+                         m_.services().updater.current(), m_.services().updater.takesUpdates());
 }
 
 void UpdateRow::sync() {
@@ -69,7 +69,7 @@ void UpdateRow::sync() {
     K::setLabelColor(*status_, colorOf(shown.tone));
     const bool install = shown.action == UpdateRowLook::Action::install;
     install_->setVisible(install);
-    other_->setVisible(!install);
+    other_->setVisible(!install && shown.action != UpdateRowLook::Action::none);
     if (install)
         install_->setLabel(shown.button, std::nullopt);
     else

@@ -13,7 +13,7 @@ class GoldButton;
 class VeltaModel;
 
 // The settings card's update line: the update state in words and the one action that fits it —
-// update, try again, or check.
+// update, try again, or check; none in a build that takes no updates.
 class UpdateRow final : public QWidget {
     Q_OBJECT
 public:

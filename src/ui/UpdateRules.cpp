@@ -1,6 +1,7 @@
 #include "ui/UpdateRules.h"
 
 #include "foundation/Lang.h"
+#include "services/update/UpdateVersion.h"
 #include "ui/MainViewRules.h"
 
 #include <algorithm>
@@ -34,10 +35,16 @@ UpdateBannerLook updateBannerLook(UpdaterState state, const QString& newest, dou
 }
 
 UpdateRowLook updateRowLook(UpdaterState state, const QString& newest, double progress, const QString& error,
-                            const QString& current) {
+                            const QString& current, bool takesUpdates) {
     using Tone = UpdateRowLook::Tone;
     using Action = UpdateRowLook::Action;
     UpdateRowLook look;
+    if (!takesUpdates) {
+        // A check could only fail: the row says why instead of offering one.
+        look.text = L(UpdaterService::noUpdatesKey);
+        look.action = Action::none;
+        return look;
+    }
     switch (state) {
     case UpdaterState::idle:
         look.text = L(u"Версія %@", {current});
@@ -67,7 +74,7 @@ UpdateRowLook updateRowLook(UpdaterState state, const QString& newest, double pr
     if (state == UpdaterState::available) {
         look.action = Action::install;
         look.button = L(u"Оновити до %@", {newest});
-    } else if (state == UpdaterState::failed && !newest.isEmpty()) {
+    } else if (state == UpdaterState::failed && !newest.isEmpty() && compareVersions(newest, current) > 0) {
         look.action = Action::retry;
         look.button = L(u"Спробувати ще раз");
     } else {

@@ -20,10 +20,12 @@ struct UpdateBannerLook {
 };
 UpdateBannerLook updateBannerLook(UpdaterState state, const QString& newest, double progress);
 
-// The update row's status text and its colour, and its one button.
+// The update row's status text and its colour, and its one button; a build that takes no updates
+// says so and offers none. After a failure the row tries the install again only when `newest` is newer
+// than `current`.
 struct UpdateRowLook {
     enum class Tone { dim, live, gold, failure };
-    enum class Action { install, retry, check };
+    enum class Action { none, install, retry, check };
     QString text;
     Tone tone = Tone::dim;
     Action action = Action::check;
@@ -31,7 +33,7 @@ struct UpdateRowLook {
     bool buttonEnabled = true;
 };
 UpdateRowLook updateRowLook(UpdaterState state, const QString& newest, double progress, const QString& error,
-                            const QString& current);
+                            const QString& current, bool takesUpdates);
 
 // The news banner's button caption: the item's own, else "Read more"; none without an address.
 std::optional<QString> newsButtonText(const NewsItem& item);

@@ -92,11 +92,10 @@ protected:
     }
 
     QString appFolder() const { return dir.filePath(QStringLiteral("Apps/Flurrin")); }
-    void serveFeed(const QByteArray& package) {
+    void serveFeed(const QByteArray& package, const QString& version = QStringLiteral("1.3")) {
         server.serve(
             QStringLiteral("/update/linux.json"),
-            HttpReply::ok(signedFeed(
-                maker, {QStringLiteral("1.3"), server.root() + packagePath, {}, sha256Hex(package)})));
+            HttpReply::ok(signedFeed(maker, {version, server.root() + packagePath, {}, sha256Hex(package)})));
     }
     UpdateRow& row() { return *live.view->findChild<UpdateRow*>(); }
     bool settled() {
@@ -145,6 +144,31 @@ TEST_F(UpdateRowLive, ACheckFindsTheUpdateAFailedDownloadIsRetriedAndTheInstalle
     EXPECT_TRUE(opened.front().endsWith(QStringLiteral("Flurrin-1.3.deb")));
     EXPECT_EQ(row().status().text(), QStringLiteral("Installing update…"));
     EXPECT_FALSE(row().otherButton().isEnabled());
+}
+
+// Running 1.2, the feed names 1.1 (a replayed older feed), then the server fails: the row never offers
+// to install 1.1 again; its button asks the feed once more.
+TEST_F(UpdateRowLive, AnOlderVersionIsNeverOfferedEvenAfterAFailedCheck) {
+    serveFeed("an older package", QStringLiteral("1.1"));
+    click(row().otherButton());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(row().status().text(), QStringLiteral("You have the latest version 1.2 ✓"));
+    EXPECT_FALSE(live.view->findChild<UpdateBanner*>()->isVisible());
+
+    server.serve(QStringLiteral("/update/linux.json"), HttpReply::withStatus(500));
+    click(row().otherButton());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    ASSERT_EQ(updater->state(), UpdaterState::failed);
+    EXPECT_FALSE(row().installButton().isVisible());
+    EXPECT_EQ(row().otherButton().text(), QStringLiteral("Check for updates"));
+    const int requests = server.requestCount();
+    click(row().otherButton());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(server.requestCount(), requests + 1);
+    EXPECT_EQ(server.requests().back().path, QStringLiteral("/update/linux.json"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(
+        QDir(dir.filePath(QStringLiteral("Downloads"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 // A catalogue of one theme whose pictures come one by one, the later ones a little late, so its tile

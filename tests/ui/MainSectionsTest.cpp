@@ -181,6 +181,14 @@ TEST_F(MainSections, TheUpdateRowOffersTheOneActionThatFits) {
     EXPECT_EQ(f.updater.checks, 2);
 }
 
+TEST_F(MainSections, AnUpdateRowWithoutUpdatesOffersNoCheck) {
+    f.updater.updatable = false;
+    auto& row = part<UpdateRow>();
+    EXPECT_EQ(row.status().text(), QStringLiteral("This build of Flurrin does not receive updates."));
+    EXPECT_FALSE(shown(row.otherButton(), *view));
+    EXPECT_FALSE(shown(row.installButton(), *view));
+}
+
 TEST_F(MainSections, TheHowToTilesShowTheLinuxKeys) {
     auto& section = part<HowToSection>();
     const auto tiles = section.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

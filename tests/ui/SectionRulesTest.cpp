@@ -66,16 +66,32 @@ TEST(UpdateRules, TheRowsTextColourAndOneButtonByState) {
          Action::retry, "Try again", true},
         {UpdaterState::failed, "", "The update server is unavailable right now.", Tone::failure,
          Action::check, "Check for updates", true},
+        // An older version the feed named is nothing to try again.
+        {UpdaterState::failed, "1.1", "The update server is unavailable right now.", Tone::failure,
+         Action::check, "Check for updates", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        const UpdateRowLook look =
-            updateRowLook(row.state, QString::fromUtf8(row.newest), 0.42, noServer, QStringLiteral("1.2"));
+        const UpdateRowLook look = updateRowLook(row.state, QString::fromUtf8(row.newest), 0.42, noServer,
+                                                 QStringLiteral("1.2"), true);
         EXPECT_EQ(look.text, QString::fromUtf8(row.text));
         EXPECT_EQ(look.tone, row.tone);
         EXPECT_EQ(look.action, row.action);
         EXPECT_EQ(look.button, QString::fromUtf8(row.button));
         EXPECT_EQ(look.buttonEnabled, row.enabled);
+    }
+}
+
+// A build without the maker's key can only fail a check: whatever state it reports, the row says that
+// it takes no updates and offers no button.
+TEST(UpdateRules, ABuildThatTakesNoUpdatesSaysSoAndOffersNothing) {
+    const LanguageScope english(Lang::en);
+    for (const UpdaterState state : {UpdaterState::idle, UpdaterState::failed, UpdaterState::available}) {
+        const UpdateRowLook look = updateRowLook(state, QStringLiteral("1.3"), 0,
+                                                 UpdaterService::noUpdatesKey, QStringLiteral("1.2"), false);
+        EXPECT_EQ(look.text, QStringLiteral("This build of Flurrin does not receive updates."));
+        EXPECT_EQ(look.action, UpdateRowLook::Action::none);
+        EXPECT_TRUE(look.button.isEmpty());
     }
 }
 
