@@ -47,6 +47,7 @@ const Scene scenes[] = {
                       std::nullopt, QUrl(QStringLiteral("https://example.org/news"))};
      }},
     {"hidden", [](UiFakes& f) { f.shell.reason = PauseReason::call; }},
+    {"no updates", [](UiFakes& f) { f.updater.updatable = false; }},
     {"failed update, real weather, themes",
      [](UiFakes& f) {
          f.updater.currentState = UpdaterState::failed;
