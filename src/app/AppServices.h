@@ -23,7 +23,8 @@ struct AppServices {
     Support support{SupportDesk::desktop()};
     AppWallpaper wallpaper;
     QtUserInterface ui{UiServices{Settings::shared(), weather, news, updater, loginItem,
-                                  wallpaper.liveWallpaper, wallpaper.agent, support, saverInstall}};
+                                  wallpaper.liveWallpaper, wallpaper.agent, support, saverInstall,
+                                  wallpaper.themes}};
 
     ShellServices shell() {
         return {weather,          news, updater,   saverInstall, wallpaper.liveWallpaper, wallpaper.agent,

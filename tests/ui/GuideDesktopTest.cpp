@@ -151,8 +151,9 @@ TEST(GuideFirstRun, TheGuideOpensAfterTheMainWindowAndHandsOverToIt) {
     useScratchProcessHome();
     LaterWindows windows;
     Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
+    FakeThemeStoreService themes;
     QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
-                                  s.support, s.saver});
+                                  s.support, s.saver, themes});
     windows.to = &ui;
     s.settings.setPaused(true);
     s.launch();

@@ -170,8 +170,9 @@ TEST(MainWindowFromTheMenu, OpenFlurrinShowsTheWindowAndItsModelReachesTheShell)
     const EnvGuard noWindowAtLaunch("VELTA_NO_WINDOW", "1");
     LaterWindows windows;
     Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
+    FakeThemeStoreService themes;
     QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
-                                  s.support, s.saver});
+                                  s.support, s.saver, themes});
     windows.to = &ui;
     s.launch();
     ASSERT_EQ(ui.mainWindow().window(), nullptr);
