@@ -11,6 +11,7 @@
 #include "shell/x11/Xcb.h"
 #include "support/EventLoop.h"
 #include "ui/QtUserInterface.h"
+#include "ui/ShellWithWindows.h"
 #include "ui/UiFixture.h"
 #include "ui/VeltaModel.h"
 #include "ui/guide/GuideView.h"
@@ -149,12 +150,9 @@ TEST_F(GuideDesktopTest, TheHeaderSnowFallsOverAnIntactSky) {
 
 TEST(GuideFirstRun, TheGuideOpensAfterTheMainWindowAndHandsOverToIt) {
     useScratchProcessHome();
-    LaterWindows windows;
-    Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
-    FakeThemeStoreService themes;
-    QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
-                                  s.support, s.saver, themes});
-    windows.to = &ui;
+    ShellWithWindows app;
+    Shell& s = app.s;
+    QtUserInterface& ui = app.ui;
     s.settings.setPaused(true);
     s.launch();
     QWidget* main = ui.mainWindow().window();
