@@ -24,7 +24,8 @@ struct AppServices {
     Support support{SupportDesk::desktop()};
     AppWallpaper wallpaper;
     QtUserInterface ui{UiServices{Settings::shared(), weather, news, updater, loginItem,
-                                  wallpaper.liveWallpaper, wallpaper.agent, support, saverInstall}};
+                                  wallpaper.liveWallpaper, wallpaper.agent, support, saverInstall,
+                                  wallpaper.themes}};
     AppScenes scenes{Settings::shared()};
 
     ShellServices shell() {

@@ -65,21 +65,23 @@ QString perfLogPath() {
     return XdgPaths::stateHome() + QStringLiteral("/Flurrin/perf.log");
 }
 
-void perfLog(const QString& message) {
-    dlog([&] { return QStringLiteral("perf: ") + message; });
-    const QString path = perfLogPath();
+void appendLogLine(const QString& path, const QString& line) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QFileInfo info(path);
-    if (info.exists() && info.size() > 100000) QFile::remove(path);
-
-    const auto now = localDateTime(clock().wall());
-    const QString line = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + message + u'\n';
+    if (info.exists() && info.size() > logFileLimit) QFile::remove(path);
     // O_APPEND: two processes logging at once never overwrite each other's lines.
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     writeAll(fd, line.toStdString());
     ::close(fd);
+}
+
+void perfLog(const QString& message) {
+    dlog([&] { return QStringLiteral("perf: ") + message; });
+    const auto now = localDateTime(clock().wall());
+    appendLogLine(perfLogPath(),
+                  now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + message + u'\n');
 }
 
 void setSystemLogForTesting(std::function<void(const QString&)> sink) {

@@ -40,9 +40,12 @@ void flog(const QString& message);
 // A diagnostic line read as it stands (the snow scene's debug lines): `line` and a line feed, written
 // to standard error in one write without the time prefix. The caller decides whether it is wanted.
 void printDiagnostic(const QString& line);
+// Appends `line` to the log file at `path` in one write, creating its folder; several processes may
+// append at once. The file starts afresh once it has grown beyond logFileLimit bytes.
+inline constexpr qint64 logFileLimit = 100000;
+void appendLogLine(const QString& path, const QString& line);
 
 // The performance log: a debug line "perf: <message>", then one dated line appended to perfLogPath().
-// The file starts afresh once it has grown beyond 100000 bytes.
 void perfLog(const QString& message);
 // $XDG_STATE_HOME/Flurrin/perf.log
 QString perfLogPath();

@@ -1,6 +1,7 @@
 #include "foundation/WallTime.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Settings.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -65,10 +66,15 @@ DayPhase phase(double unixSeconds, SkyClock::Place place, double dayStart) {
     return phase(e, e600 > e, dayAt(top));
 }
 
-DayPhase phase(double unixSeconds) {
+DayPhase phase(double unixSeconds, double cityLat, double cityLon) {
     const auto date = localDateTime(unixSeconds);
     const double dayStart = static_cast<double>(date.date().startOfDay().toSecsSinceEpoch());
-    return phase(unixSeconds, SkyClock::location(), dayStart);
+    return phase(unixSeconds, SkyClock::location(cityLat, cityLon, date.offsetFromUtc()), dayStart);
+}
+
+DayPhase phase(double unixSeconds) {
+    const Settings& settings = Settings::shared();
+    return phase(unixSeconds, settings.cityLat(), settings.cityLon());
 }
 
 } // namespace flurrin::WallTime

@@ -19,6 +19,9 @@ namespace WallTime {
 
 // At `unixSeconds`, at SkyClock::location(), with the day starting at local midnight.
 DayPhase phase(double unixSeconds);
+// The same for a chosen city (both 0: none; SkyClock::location's rule), for a process that reads the
+// city from elsewhere than the settings store.
+DayPhase phase(double unixSeconds, double cityLat, double cityLon);
 // At a given place, with the day of `unixSeconds` starting at `dayStart` (both Unix seconds).
 DayPhase phase(double unixSeconds, SkyClock::Place place, double dayStart);
 // The elevation at which it is full day, from the highest of 48 half-hourly sun elevations.

@@ -57,6 +57,15 @@ bool userRuns(const QByteArray& name) {
     return false;
 }
 
+// Writes a new file with exactly `mode`, whatever the umask; an existing file is left alone.
+void writeBackup(const QString& path, const QByteArray& bytes, mode_t mode) {
+    QFile backup(path);
+    if (!backup.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    // Before a byte is in it.
+    ::fchmod(backup.handle(), mode);
+    backup.write(bytes);
+}
+
 SaverHost probeXScreenSaver() {
     if (QStandardPaths::findExecutable(QStringLiteral("xscreensaver")).isEmpty())
         return SaverHost::notInstalled;
@@ -64,10 +73,12 @@ SaverHost probeXScreenSaver() {
 }
 
 // Copies the files of `from` into the existing folder `to`, keeping each file's modification time.
+// Links are followed: the carried folder refers to the application's built-in pictures, which the
+// installed copy must hold itself, wherever it lies.
 std::optional<QString> copyTree(const QString& from, const QString& to) {
     const QDir root(from);
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = to + u'/' + root.relativeFilePath(path);
@@ -214,11 +225,11 @@ bool SaverInstall::select() {
         return false;
 
     // Once only, so the backup keeps the store as it was before our first selection (empty when
-    // there was none).
+    // there was none), as private as the store was.
     if (!QFileInfo::exists(config_.backup)) {
         QDir().mkpath(QFileInfo(config_.backup).absolutePath());
-        QFile backup(config_.backup);
-        if (backup.open(QIODevice::WriteOnly)) backup.write(before);
+        const auto st = statOf(config_.store);
+        writeBackup(config_.backup, before, st ? st->st_mode & 07777 : 0644);
     }
 
     if (QString problem; !writeFileAtomically(config_.store, prefs.text(), &problem)) {
@@ -227,7 +238,10 @@ bool SaverInstall::select() {
         });
         return false;
     }
-    return true;
+    // Success is what xscreensaver will read: the file as it now stands on disk.
+    QFile written(config_.store);
+    return written.open(QIODevice::ReadOnly) &&
+           XScreenSaverFile(written.readAll()).selects(program(config_.dest));
 }
 
 bool SaverInstall::openSettings() {

@@ -57,8 +57,9 @@ void SaverStatus::lookForHost() {
 void SaverStatus::publish() {
     const QString problem = host_ ? problemOf(*host_) : QString();
     const bool on = selected_ && idleMinutes_ > 0 && host_ == SaverHost::running;
-    if (on == on_ && idleMinutes_ == minutes_ && problem == problem_) return;
+    if (on == on_ && selected_ == shownSelected_ && idleMinutes_ == minutes_ && problem == problem_) return;
     on_ = on;
+    shownSelected_ = selected_;
     minutes_ = idleMinutes_;
     problem_ = problem;
     Q_EMIT changed();

@@ -23,6 +23,8 @@ public:
     // Installed, selected, starting after a positive number of minutes, and xscreensaver runs.
     bool on() const { return on_; }
     int minutes() const { return minutes_; }
+    // Installed and chosen in xscreensaver's preferences, whether or not it can start.
+    bool selected() const { return shownSelected_; }
     // The Ukrainian key of what keeps xscreensaver from starting any screen saver, empty when nothing
     // does.
     const QString& problem() const { return problem_; }
@@ -50,6 +52,7 @@ private:
     std::optional<SaverHost> host_;
     bool looking_ = false;
     bool on_ = false;
+    bool shownSelected_ = false;
     int minutes_ = 0;
     QString problem_;
     QTimer timer_;

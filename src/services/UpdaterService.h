@@ -32,6 +32,8 @@ public:
     // False for a build that carries no key to verify updates with: it never updates itself, and a
     // check asked for by the user fails saying so.
     virtual bool takesUpdates() const = 0;
+    // The Ukrainian key of what a build that takes no updates says about them.
+    static inline const QString noUpdatesKey = QStringLiteral("Ця збірка Flurrin не отримує оновлень.");
 
     // Called after every visible change of the state.
     std::function<void()> onChange;

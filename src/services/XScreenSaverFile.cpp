@@ -21,11 +21,21 @@ QStringView stripped(QStringView text) {
     return text;
 }
 
-// The logical line with its continuations (a backslash ending a physical line) joined.
-QString joined(const QByteArray& raw) {
+// Whether a physical line (with its line end) goes on in the next one.
+bool continues(const QByteArray& physical) {
+    return physical.endsWith("\\\n") || physical.endsWith("\\\r\n");
+}
+
+// The bytes of a logical line with its continuations (a backslash ending a physical line) joined.
+QByteArray joinedBytes(const QByteArray& raw) {
     QByteArray line = raw;
+    line.replace("\\\r\n", "");
     line.replace("\\\n", "");
-    return QString::fromUtf8(line);
+    return line;
+}
+
+QString joined(const QByteArray& raw) {
+    return QString::fromUtf8(joinedBytes(raw));
 }
 
 QString unescaped(QStringView text) {
@@ -101,6 +111,16 @@ XScreenSaverFile::Program parseProgram(QStringView entry) {
 } // namespace
 
 XScreenSaverFile::XScreenSaverFile(const QByteArray& text) {
+    if (const qsizetype end = text.indexOf('\n'); end > 0 && text[end - 1] == '\r') eol_ = "\r\n";
+    const auto finish = [this](Line& line) {
+        const QString logical = joined(line.raw);
+        const QStringView body = stripped(logical);
+        const qsizetype colon = body.indexOf(u':');
+        if (!body.isEmpty() && !QStringView(u"#!;").contains(body.front()) && colon > 0)
+            line.key = stripped(body.left(colon)).toString();
+        lines_.push_back(std::move(line));
+        line = Line();
+    };
     Line current;
     qsizetype start = 0;
     while (start < text.size()) {
@@ -109,63 +129,56 @@ XScreenSaverFile::XScreenSaverFile(const QByteArray& text) {
         const QByteArray physical = text.mid(start, end - start);
         current.raw += physical;
         start = end;
-        if (physical.endsWith("\\\n")) continue;
-
-        const QString logical = joined(current.raw);
-        const QStringView body = stripped(logical);
-        const qsizetype colon = body.indexOf(u':');
-        if (!body.isEmpty() && !QStringView(u"#!;").contains(body.front()) && colon > 0)
-            current.key = stripped(body.left(colon)).toString();
-        lines_.push_back(std::move(current));
-        current = Line();
+        if (!continues(physical)) finish(current);
     }
-    if (!current.raw.isEmpty()) lines_.push_back(std::move(current));
+    // A last line that ends in a continuation, with nothing after it, is a line like any other.
+    if (!current.raw.isEmpty()) finish(current);
+}
+
+const XScreenSaverFile::Line* XScreenSaverFile::last(QStringView key) const {
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line)
+        if (line->key.compare(key, Qt::CaseInsensitive) == 0) return &*line;
+    return nullptr;
 }
 
 std::optional<QString> XScreenSaverFile::value(QStringView key) const {
-    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
-        if (line->key.compare(key, Qt::CaseInsensitive) != 0) continue;
-        const QString logical = joined(line->raw);
-        return stripped(unescaped(QStringView(logical).mid(logical.indexOf(u':') + 1))).toString();
-    }
-    return std::nullopt;
+    const Line* line = last(key);
+    if (!line) return std::nullopt;
+    const QString logical = joined(line->raw);
+    return stripped(unescaped(QStringView(logical).mid(logical.indexOf(u':') + 1))).toString();
 }
 
-std::vector<QString> XScreenSaverFile::rawPrograms() const {
-    std::vector<QString> entries;
-    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
-        if (line->key.compare(u"programs", Qt::CaseInsensitive) != 0) continue;
-        const QString logical = joined(line->raw);
-        const QStringView list = QStringView(logical).mid(logical.indexOf(u':') + 1);
-        QString entry;
-        const auto finish = [&] {
-            const QStringView trimmed = stripped(entry);
-            if (!trimmed.isEmpty()) entries.push_back(trimmed.toString());
-            entry.clear();
-        };
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list[i] == u'\\' && i + 1 < list.size()) {
-                if (list[i + 1] == u'n') {
-                    finish();
-                } else {
-                    entry += list[i];
-                    entry += list[i + 1];
-                }
-                ++i;
-            } else {
-                entry += list[i];
-            }
+std::vector<QByteArray> XScreenSaverFile::rawPrograms() const {
+    std::vector<QByteArray> entries;
+    const Line* line = last(u"programs");
+    if (!line) return entries;
+    const QByteArray logical = joinedBytes(line->raw);
+    const QByteArray list = logical.mid(logical.indexOf(':') + 1);
+    QByteArray entry;
+    const auto finish = [&] {
+        const QByteArray trimmed = entry.trimmed();
+        if (!trimmed.isEmpty()) entries.push_back(trimmed);
+        entry.clear();
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i] == '\\' && i + 1 < list.size()) {
+            if (list[i + 1] == 'n')
+                finish();
+            else
+                entry += list.mid(i, 2);
+            ++i;
+        } else {
+            entry += list[i];
         }
-        finish();
-        break;
     }
+    finish();
     return entries;
 }
 
 std::vector<XScreenSaverFile::Program> XScreenSaverFile::programs() const {
     std::vector<Program> list;
-    for (const QString& entry : rawPrograms())
-        list.push_back(parseProgram(unescaped(entry)));
+    for (const QByteArray& entry : rawPrograms())
+        list.push_back(parseProgram(unescaped(QString::fromUtf8(entry))));
     return list;
 }
 
@@ -211,12 +224,12 @@ bool XScreenSaverFile::select(const QString& programPath, const QString& name, c
         return false;
     QString command = *quoted;
     if (!arguments.isEmpty()) command += u' ' + arguments;
-    const QString ours = u'"' + name + QStringLiteral("\"  ") + escaped(command);
+    const QByteArray ours = (u'"' + name + QStringLiteral("\"  ") + escaped(command)).toUtf8();
 
-    std::vector<QString> entries = rawPrograms();
+    std::vector<QByteArray> entries = rawPrograms();
     std::size_t index = entries.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (firstShellWord(parseProgram(unescaped(entries[i])).command) == programPath) {
+        if (firstShellWord(parseProgram(unescaped(QString::fromUtf8(entries[i]))).command) == programPath) {
             index = i;
             break;
         }
@@ -226,27 +239,29 @@ bool XScreenSaverFile::select(const QString& programPath, const QString& name, c
     else
         entries[index] = ours;
 
-    QString list = QStringLiteral("programs:\t\t\\\n");
+    QByteArray list = "programs:\t\t\\" + eol_;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        list += QStringLiteral("\t\t") + entries[i] +
-                (i + 1 < entries.size() ? QStringLiteral(" \\n\\\n") : QStringLiteral("\n"));
-    setRaw(QStringLiteral("programs"), list.toUtf8());
-    setRaw(QStringLiteral("mode"), "mode:\t\tone\n");
+        list += "\t\t" + entries[i] + (i + 1 < entries.size() ? " \\n\\" : "") + eol_;
+    setRaw(QStringLiteral("programs"), list);
+    setRaw(QStringLiteral("mode"), "mode:\t\tone" + eol_);
     setRaw(QStringLiteral("selected"),
-           "selected:\t" + QByteArray::number(static_cast<qulonglong>(index)) + '\n');
-    if (timeout) setRaw(QStringLiteral("timeout"), "timeout:\t" + timeout->toUtf8() + '\n');
+           "selected:\t" + QByteArray::number(static_cast<qulonglong>(index)) + eol_);
+    if (timeout) setRaw(QStringLiteral("timeout"), "timeout:\t" + timeout->toUtf8() + eol_);
     return true;
 }
 
 void XScreenSaverFile::setRaw(const QString& key, const QByteArray& line) {
-    bool found = false;
-    for (Line& l : lines_) {
-        if (l.key.compare(key, Qt::CaseInsensitive) != 0) continue;
-        l.raw = line;
-        found = true;
+    for (auto l = lines_.rbegin(); l != lines_.rend(); ++l) {
+        if (l->key.compare(key, Qt::CaseInsensitive) != 0) continue;
+        l->raw = line;
+        return;
     }
-    if (found) return;
-    if (!lines_.empty() && !lines_.back().raw.endsWith('\n')) lines_.back().raw += '\n';
+    if (!lines_.empty()) {
+        QByteArray& end = lines_.back().raw;
+        // A line left open (no line end, or a continuation at the end of the file) is ended first, so
+        // the new line is not read as part of it.
+        if (!end.endsWith('\n') || continues(end)) end += eol_;
+    }
     lines_.push_back({key, line});
 }
 

@@ -9,10 +9,12 @@
 namespace flurrin {
 
 // The user's xscreensaver preferences file (~/.xscreensaver), read and edited as text: a line of the
-// form "key: value", continued onto the next line by a backslash at its end, with "\n", "\r", "\t"
-// and "\<c>" escapes in the value. The "programs" value lists the display programs, one per "\n":
-// an optional "-" (disabled), an optional "visual:", an optional "name" in double quotes, then the
-// shell command. Only the entries an edit changes are rewritten; every other line stays as it was.
+// form "key: value", continued onto the next line by a backslash at its end (before "\n" or "\r\n"),
+// with "\n", "\r", "\t" and "\<c>" escapes in the value. The "programs" value lists the display
+// programs, one per "\n": an optional "-" (disabled), an optional "visual:", an optional "name" in
+// double quotes, then the shell command. An edit rewrites only the lines of the keys it sets, in the
+// file's own line ends; every other line, and every other entry of the list, keeps its bytes (which
+// need not be UTF-8).
 class XScreenSaverFile {
 public:
     struct Program {
@@ -58,11 +60,15 @@ private:
     };
 
     // The entries of the last "programs" line as they stand in the file, escapes kept.
-    std::vector<QString> rawPrograms() const;
-    // Replaces every line with `key` by "key: value" (value written as it stands), or appends one.
+    std::vector<QByteArray> rawPrograms() const;
+    // The logical line of the last line with `key`; none when no line has it.
+    const Line* last(QStringView key) const;
+    // Replaces the last line with `key` by `line` (ended by the file's line end), or appends it.
     void setRaw(const QString& key, const QByteArray& line);
 
     std::vector<Line> lines_;
+    // "\r\n" when the file's first line ends so, else "\n".
+    QByteArray eol_ = "\n";
 };
 
 } // namespace flurrin

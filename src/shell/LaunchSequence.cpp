@@ -59,7 +59,8 @@ void LaunchSequence::run(const QStringList& arguments) {
     if (updated) scheduler_.after(1.0, [&ui] { ui.showMainWindow(); });
 
     services_.saverInstall.refreshIfInstalled();
-    services_.weather.onUpdate = [] {};
+    // A forecast that arrives (a new city's first one among them) shows in the main window at once.
+    services_.weather.onUpdate = [&ui] { ui.refreshMainWindow(); };
     services_.liveWallpaper.update();
 
     if (!envSet("VELTA_DEBUG")) {

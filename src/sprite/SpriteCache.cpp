@@ -77,8 +77,8 @@ std::size_t SpriteCache::KeyHash::operator()(const Key& k) const {
 }
 
 template <typename Draw>
-SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, const QTransform& toDevice,
-                                      const QRect& deviceClip, const Draw& draw) {
+SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, const QImage* unchanged, QSizeF sourceSize,
+                                      const QTransform& toDevice, const QRect& deviceClip, const Draw& draw) {
     for (const double v :
          {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx(), toDevice.dy()})
         if (!std::isfinite(v) || std::abs(v) > limit / finePhases) return {};
@@ -108,6 +108,12 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
     const QPoint whole(static_cast<int>(floorDiv(qx, phases)), static_cast<int>(floorDiv(qy, phases)));
     const QPointF phase(static_cast<double>(qx - std::int64_t(whole.x()) * phases) / phases,
                         static_cast<double>(qy - std::int64_t(whole.y()) * phases) / phases);
+    // A picture drawn one to one on whole pixels is its own image: nothing to resample or keep.
+    const auto one = static_cast<std::int32_t>(std::lround(unit));
+    if (unchanged && key.m11 == one && key.m22 == one && key.m12 == 0 && key.m21 == 0 && phase.isNull()) {
+        if (!QRectF(extent.translated(QPointF(whole))).intersects(QRectF(deviceClip))) return {};
+        return {*unchanged, whole};
+    }
     const QRectF placed = extent.translated(QPointF(whole) + phase);
     if (!placed.intersects(QRectF(deviceClip))) return {};
 
@@ -153,8 +159,19 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
         const QImage& drawn = scratch ? scratch_ : own;
         const QRect visible = visibleRect(drawn, local);
         if (!visible.isEmpty()) {
-            entry.image = drawn.copy(visible);
-            entry.offset = area.topLeft() + visible.topLeft() - (cut ? whole : QPoint());
+            // A large picture that is mostly visible is kept as drawn, its few empty rows with it:
+            // copying a screenful costs as much as drawing it.
+            const QRect kept = !scratch && qint64(visible.width()) * visible.height() * 4 >=
+                                               qint64(local.width()) * local.height() * 3
+                                   ? local
+                                   : visible;
+            if (kept == local && !scratch) {
+                ownPainter->end();
+                entry.image = std::move(own);
+            } else {
+                entry.image = drawn.copy(kept);
+            }
+            entry.offset = area.topLeft() + kept.topLeft() - (cut ? whole : QPoint());
             bytes_ += entry.image.sizeInBytes();
         }
         found = entries_.emplace(key, std::move(entry)).first;
@@ -167,14 +184,14 @@ SpriteCache::Blit SpriteCache::lookup(std::uint64_t source, QSizeF sourceSize, c
 
 SpriteCache::Blit SpriteCache::image(const QImage& source, const QTransform& toDevice,
                                      const QRect& deviceClip) {
-    return lookup(static_cast<std::uint64_t>(source.cacheKey()), QSizeF(source.size()), toDevice, deviceClip,
-                  [&](QPainter& p) { p.drawImage(QPointF(0, 0), source); });
+    return lookup(static_cast<std::uint64_t>(source.cacheKey()), &source, QSizeF(source.size()), toDevice,
+                  deviceClip, [&](QPainter& p) { p.drawImage(QPointF(0, 0), source); });
 }
 
 SpriteCache::Blit SpriteCache::color(const QColor& color, const QTransform& toDevice,
                                      const QRect& deviceClip) {
     const std::uint64_t key = (std::uint64_t(1) << 63) | color.rgba();
-    return lookup(key, QSizeF(1, 1), toDevice, deviceClip, [&](QPainter& p) {
+    return lookup(key, nullptr, QSizeF(1, 1), toDevice, deviceClip, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(QRectF(0, 0, 1, 1), color);
     });

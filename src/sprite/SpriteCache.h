@@ -34,7 +34,8 @@ public:
     };
 
     // `source` drawn by `toDevice` (source pixels to device pixels), filtered bilinearly. Pictures
-    // larger than a screenful are made only for the part inside `deviceClip`.
+    // larger than a screenful are made only for the part inside `deviceClip`; one drawn one to one on
+    // whole pixels is used as it is.
     Blit image(const QImage& source, const QTransform& toDevice, const QRect& deviceClip);
     // The unit square (0, 0, 1, 1) filled with `color` and drawn by `toDevice`, antialiased.
     Blit color(const QColor& color, const QTransform& toDevice, const QRect& deviceClip);
@@ -66,9 +67,10 @@ private:
         std::uint64_t lastUse = 0;
     };
 
+    // `unchanged`: the picture itself, when drawing it one to one can be skipped; null for colours.
     template <typename Draw>
-    Blit lookup(std::uint64_t source, QSizeF sourceSize, const QTransform& toDevice, const QRect& deviceClip,
-                const Draw& draw);
+    Blit lookup(std::uint64_t source, const QImage* unchanged, QSizeF sourceSize, const QTransform& toDevice,
+                const QRect& deviceClip, const Draw& draw);
 
     // Pictures are drawn into a scratch canvas whose painter stays open: opening a painter costs
     // more than resampling a small sprite.

@@ -94,29 +94,14 @@ void SpriteWindow::renderFrame(bool full) {
     if (!scene || !isExposed()) return;
     if (full) renderer_.invalidate();
     const double ratio = devicePixelRatio();
-    QImage* picture = nullptr;
     if (WindowPresenter* shared = presenter()) {
-        picture = shared->beginPaint(Renderer::devicePixels(size(), ratio));
-        if (!picture) {
-            // Whatever the picture lost, the backing store starts from a full repaint.
-            presenter_.reset();
-            renderer_.invalidate();
-        }
+        if (flurrin::presentScene(renderer_, *scene, size(), ratio, *shared, flush_)) return;
+        // Whatever the picture lost, the backing store starts from a full repaint.
+        presenter_.reset();
+        renderer_.invalidate();
     }
     const QRegion dirty = renderer_.prepare(*scene, size(), ratio);
     if (dirty.isEmpty()) return;
-    if (picture) {
-        picture->setDevicePixelRatio(ratio);
-        {
-            QPainter p(picture);
-            renderer_.paint(p, dirty, Renderer::Under::Anything);
-        }
-        std::vector<QRect> device;
-        for (const QRect& r : flushRegion(dirty, flush_, size()))
-            device.push_back(renderer_.deviceRect(r));
-        presenter_->present(device);
-        return;
-    }
     QBackingStore& backing = store();
     backing.beginPaint(dirty);
     if (QPaintDevice* device = backing.paintDevice()) {
@@ -127,6 +112,24 @@ void SpriteWindow::renderFrame(bool full) {
     }
     backing.endPaint();
     backing.flush(flushRegion(dirty, flush_, size()));
+}
+
+bool presentScene(Renderer& renderer, const Scene& scene, QSize points, double ratio,
+                  WindowPresenter& presenter, SpriteWindow::Flush flush) {
+    QImage* picture = presenter.beginPaint(Renderer::devicePixels(points, ratio));
+    if (!picture) return false;
+    const QRegion dirty = renderer.prepare(scene, points, ratio);
+    if (dirty.isEmpty()) return true;
+    picture->setDevicePixelRatio(ratio);
+    {
+        QPainter p(picture);
+        renderer.paint(p, dirty, Renderer::Under::Anything);
+    }
+    std::vector<QRect> device;
+    for (const QRect& r : SpriteWindow::flushRegion(dirty, flush, points))
+        device.push_back(renderer.deviceRect(r));
+    presenter.present(device);
+    return true;
 }
 
 void SpriteWindow::exposeEvent(QExposeEvent*) {

@@ -71,4 +71,10 @@ private:
     Flush flush_ = Flush::Adaptive;
 };
 
+// Paints what changed of `scene` since the renderer's last frame into the presenter's picture (a target
+// of `points` at `ratio`) and shows it, flushed the `flush` way. False, with nothing prepared, when the
+// presenter has no picture to give.
+bool presentScene(Renderer& renderer, const Scene& scene, QSize points, double ratio,
+                  WindowPresenter& presenter, SpriteWindow::Flush flush);
+
 } // namespace flurrin

@@ -55,8 +55,7 @@ Texture::Texture(const QImage& image, bool mipmaps, TextureEdges edges)
                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
     }
-    for (const auto& m : mips_)
-        padded_.push_back(withBorder(m, edges_));
+    padded_.resize(mips_.size());
 }
 
 const QImage& Texture::imageFor(QSizeF pixels) const {
@@ -64,7 +63,10 @@ const QImage& Texture::imageFor(QSizeF pixels) const {
 }
 
 const QImage& Texture::paddedFor(QSizeF pixels) const {
-    return padded_[levelFor(mips_, pixels)];
+    const std::size_t level = levelFor(mips_, pixels);
+    // Made when first drawn: a picture that is only read (a source of other pictures) needs none.
+    if (padded_[level].isNull()) padded_[level] = withBorder(mips_[level], edges_);
+    return padded_[level];
 }
 
 TexturePtr Texture::tinted(const QColor& color, double factor, TintMode mode) const {

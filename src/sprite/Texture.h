@@ -40,7 +40,7 @@ public:
     const QImage& imageFor(QSizeF pixels) const;
     // Renderer use: the level imageFor() would pick, with a one-pixel border (transparent, or the
     // edge pixels repeated when clamped), so that rotated sprites have soft edges however their
-    // outline falls on the pixel grid.
+    // outline falls on the pixel grid. Made on first use, by the thread that owns the texture.
     const QImage& paddedFor(QSizeF pixels) const;
     // Number of levels, level 0 the full picture.
     int mipLevels() const { return static_cast<int>(mips_.size()); }
@@ -61,7 +61,7 @@ private:
 
     QImage image_;
     std::vector<QImage> mips_;
-    std::vector<QImage> padded_;
+    mutable std::vector<QImage> padded_; // made on first use
     TextureEdges edges_;
     mutable std::vector<Tint> tints_;
 };

@@ -3,11 +3,13 @@
 #include "foundation/Lang.h"
 #include "ui/VeltaModel.h"
 
+#include <algorithm>
+
 namespace flurrin {
 
 FrameRatePicker::FrameRatePicker(VeltaModel& m, int width, QWidget* parent)
     : KSegmented({L(u"Авто"), L(u"30 кадрів"), L(u"60 кадрів")}, parent) {
-    setFixedWidth(width);
+    setFixedWidth(std::max(width, sizeHint().width()));
     const auto sync = [this, &m] { setSelected(m.fpsMode()); };
     sync();
     connect(&m, &VeltaModel::changed, this, sync);

@@ -7,7 +7,8 @@ namespace flurrin {
 class VeltaModel;
 
 // The frame-rate choice bound to the model's fpsMode: "Auto" (0), 30 (1) and 60 frames a second (2).
-// A stored value outside those shows no segment chosen.
+// A stored value outside those shows no segment chosen. It is `width` wide, or wider where the
+// language's words need more.
 class FrameRatePicker final : public KSegmented {
     Q_OBJECT
 public:

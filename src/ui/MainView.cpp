@@ -1,8 +1,17 @@
 #include "ui/MainView.h"
 
+#include "services/UpdaterService.h"
+#include "ui/HiddenBanner.h"
+#include "ui/HowToSection.h"
 #include "ui/MainHeader.h"
+#include "ui/NewsBanner.h"
+#include "ui/SettingsSection.h"
+#include "ui/SnowSection.h"
+#include "ui/SurprisesSection.h"
 #include "ui/TopBar.h"
+#include "ui/UpdateBanner.h"
 #include "ui/VeltaModel.h"
+#include "ui/WallpapersSection.h"
 #include "ui/kit/Card.h"
 #include "ui/kit/K.h"
 #include "ui/kit/KSection.h"
@@ -30,15 +39,6 @@ const QString scrollBarStyle = QStringLiteral(
     "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 80); }"
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
-
-// A card around a column of `spacing`, as the snow and settings sections hold their rows.
-Card* cardColumn(int spacing, QWidget* parent) {
-    auto* card = new Card(16, parent);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(spacing);
-    return card;
-}
 
 } // namespace
 
@@ -101,12 +101,19 @@ QWidget* MainView::buildColumn() {
     layout->setSpacing(sectionSpacing);
     // The banners come first, each shown only while it has something to say (a hidden widget takes
     // no room): the update, the news, the snow hidden by the smart pause.
-    layout->addWidget(new KSection(L(u"Як гратися зі снігом"), Symbol::handPointUpLeft, new QWidget, column));
-    layout->addWidget(new KSection(L(u"Сніг"), Symbol::snowflake, cardColumn(16, column), column));
-    layout->addWidget(new KSection(L(u"Сюрпризи"), Symbol::sparkles, new QWidget, column));
-    layout->addWidget(new KSection(L(u"Шпалери Flurrin"), Symbol::photo, new QWidget, column));
-    layout->addWidget(new KSection(L(u"Налаштування"), Symbol::gearshape, cardColumn(13, column), column));
-    // The footer closes the column.
+    layout->addWidget(new UpdateBanner(m_, column));
+    layout->addWidget(new NewsBanner(m_, column));
+    layout->addWidget(new HiddenBanner(m_, column));
+    layout->addWidget(
+        new KSection(L(u"Як гратися зі снігом"), Symbol::handPointUpLeft, new HowToSection, column));
+    layout->addWidget(
+        new KSection(L(u"Сніг"), Symbol::snowflake, Card::around(new SnowSection(m_), 16), column));
+    layout->addWidget(new KSection(L(u"Сюрпризи"), Symbol::sparkles, new SurprisesSection(m_), column));
+    layout->addWidget(
+        new KSection(L(u"Шпалери Flurrin"), Symbol::photo, new WallpapersSection(m_, state_), column));
+    layout->addWidget(new KSection(L(u"Налаштування"), Symbol::gearshape,
+                                   Card::around(new SettingsSection(m_), 16), column));
+    layout->addWidget(mainFooter(m_.services().updater.current(), column));
     return column;
 }
 

@@ -2,9 +2,11 @@
 
 #include "ui/MainView.h"
 #include "ui/MenuCard.h"
+#include "ui/WallpapersSection.h"
 #include "ui/guide/GuideView.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -22,6 +24,12 @@ QImage renderUnshown(QSize size, const std::function<QWidget*(QWidget& host)>& m
     QWidget* view = make(host);
     view->setGeometry(0, 0, size.width(), size.height());
     host.show();
+    QCoreApplication::sendPostedEvents();
+    // Theme tiles read their pictures off the main thread: the picture waits for them, a while at most.
+    const auto* wallpapers = view->findChild<WallpapersSection*>();
+    const QDeadlineTimer deadline(5000);
+    while (wallpapers && wallpapers->readingThumbnails() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::sendPostedEvents();
     QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -8,6 +8,7 @@ class NewsService;
 class SaverInstallService;
 class Settings;
 class SupportService;
+class ThemeStoreService;
 class UpdaterService;
 class WallpaperAgentService;
 class WeatherService;
@@ -24,6 +25,7 @@ struct UiServices {
     WallpaperAgentService& wallpaperAgent;
     SupportService& support;
     SaverInstallService& saverInstall;
+    ThemeStoreService& themes;
 };
 
 } // namespace flurrin

@@ -5,6 +5,7 @@
 #include "services/LoginItemService.h"
 #include "services/WeatherService.h"
 #include "wallpaper/LiveWallpaperService.h"
+#include "wallpaper/ThemeStoreService.h"
 #include "wallpaper/WallpaperAgentService.h"
 
 #include <QPointer>
@@ -49,7 +50,14 @@ VeltaModel::VeltaModel(UiServices services, ShellFinder shell, QObject* parent)
         setLang(currentLang());
         refresh();
     });
+    services_.themes.observe(this, [this] { followChosenTheme(); });
     refresh();
+}
+
+void VeltaModel::followChosenTheme() {
+    // The settings resolve the stored theme identifier against the catalogue; the desktop picture
+    // already follows the identifier, so nothing else changes.
+    publishIfDifferent(wallpaper_, static_cast<int>(services_.settings.wallpaper()));
 }
 
 void VeltaModel::refresh() {

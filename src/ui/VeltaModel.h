@@ -94,7 +94,8 @@ public:
     void setFpsMode(int v);
     // X11 lets every client read the window list: always true.
     bool axTrusted() const { return axTrusted_; }
-    // 0 the user's own picture, 100 + i the i-th picture of the catalogue.
+    // 0 the user's own picture, 100 + i the i-th picture of the catalogue. The choice is kept by the
+    // theme's identifier: when the catalogue changes, the code follows the chosen theme.
     int wallpaper() const { return wallpaper_; }
     void setWallpaper(int v);
     // Start at login. After a switch the real state is read back, so a failed one shows as it is.
@@ -135,6 +136,8 @@ private:
         if (field != value) publish(field, std::move(value));
     }
     void setLang(Lang v) { publish(lang_, v); }
+    // Takes the code of the chosen theme's place in the catalogue as it is now.
+    void followChosenTheme();
 
     UiServices services_;
     ShellFinder shell_;

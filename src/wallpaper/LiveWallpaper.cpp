@@ -301,19 +301,30 @@ void LiveWallpaper::setDesktopSoftly(const PictureDisplay& display, const Deskto
     });
 }
 
-QImage LiveWallpaper::thumbnail(long long index, double width) {
+std::optional<QImage> LiveWallpaper::thumbnail(long long index, double width, std::function<void()> landed) {
     const auto theme = safeAt(parts_.themes.list(), index);
-    const QString key = (theme ? theme->id : QStringLiteral("?")) + u'-' + QString::number(width, 'f', 1);
-    if (const auto it = thumbs_.constFind(key); it != thumbs_.cend()) return *it;
-    if (!theme) return {};
+    if (!theme) return QImage();
     auto source = ThemeFiles::thumbURL(theme->id, parts_.bundle);
     if (!source) source = pictureURL(index);
-    if (!source) return {};
+    if (!source) return QImage();
+    // By file: a thumbnail that lands later replaces the cover that stood in for it.
+    const QString key = *source + u'@' + QString::number(width, 'f', 1);
+    if (const auto it = thumbs_.constFind(key); it != thumbs_.cend()) return *it;
+    const bool reading = thumbWaiters_.contains(key);
+    auto& waiters = thumbWaiters_[key];
+    if (landed) waiters.push_back(std::move(landed));
+    if (reading) return std::nullopt;
     // At most twice the width on the larger side.
-    const QImage image = decodeAtMost(*source, static_cast<int>(width * 2));
-    if (image.isNull()) return {};
-    thumbs_.insert(key, image);
-    return image;
+    thumbQueue_.async([this, key, path = *source, longest = static_cast<int>(width * 2)] {
+        QImage image = decodeAtMost(path, longest);
+        QMetaObject::invokeMethod(&context_, [this, key, image = std::move(image)] {
+            // An unreadable picture is kept as none, so it is not read again.
+            thumbs_.insert(key, image);
+            for (const auto& then : thumbWaiters_.take(key))
+                then();
+        });
+    });
+    return std::nullopt;
 }
 
 void LiveWallpaper::scheduleTidy() {

@@ -75,9 +75,8 @@ public:
 
     // The cover picture of the theme at `index`, when it can be found.
     std::optional<QString> pictureURL(long long index) const;
-    // The theme's tile: its thumbnail (else its cover) with the larger side at most twice `width`
-    // pixels; cached for the process. A null image when there is none.
-    QImage thumbnail(long long index, double width = 54);
+    // Tile pictures are kept for the process, by file and width.
+    std::optional<QImage> thumbnail(long long index, double width, std::function<void()> landed) override;
 
     // Tidies the picture folder now (wait) or after the delay, postponed while veils or blends run.
     // `done` runs when the run has finished or was skipped.
@@ -137,10 +136,13 @@ private:
     std::deque<PendingSet> sets_;
     bool settingNow_ = false;
     QHash<QString, QImage> thumbs_;
+    // Tile pictures being read, with whoever waits for each.
+    QHash<QString, std::vector<std::function<void()>>> thumbWaiters_;
     // Declared last: destroyed first, so no worker outlives what it hands back to.
     SerialQueue blendQueue_{QStringLiteral("flurrin.wallpaper.blend")};
     SerialQueue veilQueue_{QStringLiteral("flurrin.wallpaper.veil")};
     SerialQueue tidyQueue_{QStringLiteral("flurrin.wallpaper.tidy")};
+    SerialQueue thumbQueue_{QStringLiteral("flurrin.wallpaper.thumbs")};
 };
 
 } // namespace flurrin

@@ -19,6 +19,10 @@ std::optional<std::vector<Picture>> ThemePictures::pictures() const {
 }
 
 QStringList ThemePictures::legacyFiles() const {
+    return legacyNames();
+}
+
+const QStringList& ThemePictures::legacyNames() {
     // The pictures that the numeric codes 100 + k of earlier versions stood for ("wall-21" comes last).
     static const QStringList names{
         QStringLiteral("wall-03"), QStringLiteral("wall-05"), QStringLiteral("wall-07"),

@@ -18,6 +18,8 @@ public:
     // Absent while the list is empty: no catalogue has been found yet, so no choice can be judged.
     std::optional<std::vector<Picture>> pictures() const override;
     QStringList legacyFiles() const override;
+    // The 16 identifiers of the old numeric picture codes: index k is code 100 + k.
+    static const QStringList& legacyNames();
 
 private:
     std::function<std::vector<ThemeInfo>()> themes_;

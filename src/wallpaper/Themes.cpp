@@ -61,7 +61,7 @@ bool Themes::allowed(const QUrl& url) const {
 }
 
 void Themes::changed() {
-    if (onChange) onChange();
+    notifyObservers();
 }
 
 void Themes::refreshCatalog(bool force) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "wallpaper/ThemeCatalogService.h"
 #include "wallpaper/ThemeFiles.h"
-#include "wallpaper/ThemeSource.h"
+#include "wallpaper/ThemeStoreService.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -44,13 +43,11 @@ struct ThemeStoreConfig {
 // The application's keeper of the theme catalogue: refreshes it from the maker's server at most every
 // six hours, fetches missing thumbnails, and downloads whole themes into the theme store one at a time,
 // each file checked against its SHA-256 digest before the theme enters the store. Main thread only.
-class Themes final : public ThemeCatalogService, public ThemeSource {
+class Themes final : public ThemeStoreService {
 public:
     explicit Themes(const ResourceBundle& bundle, ThemeStoreConfig config = {});
     ~Themes() override;
 
-    // Called after every change of the list, the progress, the failures or a landing.
-    std::function<void()> onChange;
     // Called after a theme has landed, once its own callbacks have run: the desktop picture applies
     // again.
     std::function<void()> onThemeLanded;
@@ -62,18 +59,14 @@ public:
     const std::vector<ThemeInfo>& list() const override { return list_; }
     bool ready(const QString& id) const override;
     void download(const QString& id, std::function<void()> then) override;
-    void downloadAll();
-
-    // The themes of the list, in order, that are not complete, and the sum of their catalogue sizes.
-    std::vector<ThemeInfo> remaining() const;
-    qint64 remainingSize() const;
+    void downloadAll() override;
+    std::vector<ThemeInfo> remaining() const override;
+    qint64 remainingSize() const override;
+    const QHash<QString, double>& progress() const override { return progress_; }
+    const QSet<QString>& failed() const override { return failed_; }
+    int changes() const override { return changes_; }
 
     const QString& base() const { return base_; }
-    // Theme id -> 0 while queued, rising to 1 while downloading.
-    const QHash<QString, double>& progress() const { return progress_; }
-    const QSet<QString>& failed() const { return failed_; }
-    // Raised by one whenever a theme or a thumbnail has landed.
-    int changes() const { return changes_; }
 
     // SHA-256 as 64 lower-case hexadecimal digits.
     static QString hex(const QByteArray& data);

@@ -76,7 +76,8 @@ TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
         const QColor sky = image.pixelColor(2, 42);
         const QColor lowerSky = image.pixelColor(2, 140);
         EXPECT_GT(lowerSky.blue(), sky.blue() + 20);
-        const QColor gold = image.pixelColor(726, 158);
+        // Clear of the column's scroll bar, which shows when the sections are taller than the picture.
+        const QColor gold = image.pixelColor(700, 158);
         EXPECT_GT(gold.red(), 200) << gold.name().toStdString();
         EXPECT_GT(gold.red(), gold.blue() + 50) << gold.name().toStdString();
     }

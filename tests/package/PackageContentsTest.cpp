@@ -75,7 +75,8 @@ TEST_F(PackageContentsTest, DeclaresTheCompiledVersionAndTheLibrariesItLinks) {
     const QString listing =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), release->package()}).output;
     for (const QString& line : listing.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString path = line.section(u' ', -1);
+        // A link's line ends in " -> target": the path is the word before the arrow.
+        const QString path = line.section(QStringLiteral(" -> "), 0, 0).section(u' ', -1);
         EXPECT_TRUE(path == u"./" || path.startsWith(QStringLiteral("./usr/"))) << path.toStdString();
         EXPECT_FALSE(path.endsWith(QStringLiteral("/app.json"))) << path.toStdString();
     }

@@ -3,7 +3,7 @@
 #include "platform/freedesktop/PcmanfmPictures.h"
 #include "platform/freedesktop/PlasmaPictures.h"
 #include "platform/freedesktop/XfcePictures.h"
-#include "support/QtPrinting.h"
+#include "support/QtPrinters.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>

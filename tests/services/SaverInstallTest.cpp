@@ -80,6 +80,22 @@ TEST_F(SaverInstallTest, InstallCopiesTheFolderKeepingTimesAndLeavesNoTemporaryF
               QStringList{QStringLiteral("Flurrin.saver")});
 }
 
+TEST_F(SaverInstallTest, TheInstalledCopyHoldsThePicturesTheCarriedFolderRefersTo) {
+    // As the build and the install lay it out: the carried folder's pictures are the application's
+    // own built-in ones, reached through a relative link.
+    ASSERT_TRUE(writeFile(SaverInstall::program(config.source), "#!/bin/sh\n"));
+    const QString shared = QFileInfo(config.source).absolutePath() + QStringLiteral("/Wallpapers");
+    ASSERT_TRUE(writeFile(shared + QStringLiteral("/times/a-day.jpg"), "picture"));
+    ASSERT_TRUE(QDir().mkpath(config.source + QStringLiteral("/resources")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../Wallpapers"),
+                            config.source + QStringLiteral("/resources/Wallpapers")));
+    SaverInstall saver(config);
+    EXPECT_EQ(installAndWait(saver), std::nullopt);
+    const QString installed = config.dest + QStringLiteral("/resources/Wallpapers");
+    EXPECT_FALSE(QFileInfo(installed).isSymLink()) << "a relative link would point nowhere from there";
+    EXPECT_EQ(readFile(installed + QStringLiteral("/times/a-day.jpg")), "picture");
+}
+
 TEST_F(SaverInstallTest, InstallReplacesAnOlderCopyWhole) {
     carry();
     ASSERT_TRUE(writeFile(config.dest + QStringLiteral("/stale.txt"), "old"));
@@ -146,6 +162,25 @@ TEST_F(SaverInstallTest, SelectWritesTheStoreAtomicallyAfterAOneTimeBackup) {
     EXPECT_TRUE(saver.select());
     EXPECT_TRUE(saver.isSelected());
     EXPECT_EQ(readFile(config.backup), original);
+}
+
+TEST_F(SaverInstallTest, SelectReportsWhatTheStoreSaysAfterwards) {
+    // The program list is the last line and ends in a continuation: an edit that appended a second
+    // list was read by xscreensaver as part of the first, and the selection was lost.
+    ASSERT_TRUE(writeFile(config.store, "mode: random\nprograms:\t\\\n\tmaze -root \\n\\\n"));
+    SaverInstall saver(config);
+    EXPECT_TRUE(saver.select());
+    EXPECT_TRUE(saver.isSelected());
+    EXPECT_EQ(readFile(config.store).count("programs:"), 1);
+}
+
+TEST_F(SaverInstallTest, TheBackupIsAsPrivateAsTheStore) {
+    ASSERT_TRUE(writeFile(config.store, "timeout: 0:05:00\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(config.store).constData(), 0600), 0);
+    ASSERT_TRUE(SaverInstall(config).select());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(config.backup).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(SaverInstallTest, SelectWithoutAStoreCreatesOneAndAnEmptyBackup) {

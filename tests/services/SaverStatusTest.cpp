@@ -48,6 +48,9 @@ TEST_F(SaverStatusTest, OnNeedsInstalledSelectedMinutesAndARunningHost) {
         const SaverStatus status(saver);
         ASSERT_TRUE(waitUntil([&] { return status.host() == c.host; })) << c.name;
         EXPECT_EQ(status.on(), c.on) << c.name;
+        EXPECT_EQ(status.selected(), c.installed && c.selected)
+            << c.name << ": chosen, whether or not it can start";
+        EXPECT_EQ(status.host(), c.host) << c.name;
         EXPECT_EQ(status.minutes(), c.minutes) << c.name << ": the idle minutes show whatever the rest";
         EXPECT_EQ(!status.problem().isEmpty(), c.problem) << c.name;
         if (c.problem) {
@@ -76,6 +79,15 @@ TEST_F(SaverStatusTest, ARefreshAnnouncesOnlyChanges) {
     ASSERT_TRUE(waitUntil([&] { return !status.on(); }));
     spinFor(50);
     EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(status.on());
+    saver.hostState = SaverHost::notInstalled;
+    status.refresh();
+    ASSERT_TRUE(waitUntil([&] { return changes == 3; })) << "another host state, another problem";
+    saver.selected = false;
+    status.refresh();
+    spinFor(50);
+    EXPECT_EQ(changes, 4);
+    EXPECT_FALSE(status.selected());
 }
 
 // Whether xscreensaver runs is found by looking through every process: never on the main thread.

@@ -119,6 +119,53 @@ TEST(XScreenSaverFile, SelectingCoversAMissingFileAMissingListAndADisabledEntry)
     EXPECT_EQ(commandOf(file, 2), QStringLiteral("qix -root"));
 }
 
+// Files as xscreensaver's tools and editors leave them, each of which an edit once broke.
+TEST(XScreenSaverFile, SelectingKeepsTheFilesOwnShape) {
+    const QByteArray listLast = "timeout:\t0:10:00\nmode:\t\trandom\nprograms:\t\t\\\n\t\tmaze -root \\n\\\n";
+    const QByteArray crlf = "timeout:\t0:10:00\r\nprograms:\t\t\\\r\n\t\tmaze -root \\n\\\r\n"
+                            "\t\tqix -root\r\nmode:\t\trandom\r\nlock:\tTrue\r\n";
+    // Latin-1 bytes in a comment and in another program's entry.
+    const QByteArray latin1 = "# Caf\xe9 \xff\nprograms:\t\t\\\n\t\t\"Caf\xe9\" xmountains -b \\n\\\n"
+                              "\t\tmaze -root\nmode: random\n";
+    const struct {
+        const char* what;
+        QByteArray text;
+        std::size_t programsBefore;
+    } cases[] = {
+        {"the list is the last line and ends in a continuation", listLast, 1},
+        {"CRLF line ends", crlf, 2},
+        {"bytes that are not UTF-8", latin1, 2},
+    };
+    for (const auto& c : cases) {
+        XScreenSaverFile file(c.text);
+        EXPECT_EQ(file.programs().size(), c.programsBefore) << c.what;
+        ASSERT_TRUE(file.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), std::nullopt))
+            << c.what;
+        const QByteArray text = file.text();
+        const XScreenSaverFile reread(text);
+        EXPECT_TRUE(reread.selects(ours)) << c.what;
+        EXPECT_EQ(reread.programs().size(), c.programsBefore + 1) << c.what;
+        EXPECT_EQ(reread.value(u"selected"), QString::number(c.programsBefore)) << c.what;
+        EXPECT_EQ(reread.value(u"mode"), QStringLiteral("one")) << c.what << ": not joined onto the list";
+        EXPECT_EQ(text.count("programs:"), 1) << c.what;
+        for (const auto& program : reread.programs())
+            EXPECT_FALSE(program.command.isEmpty()) << c.what << ": no blank entry";
+    }
+
+    XScreenSaverFile windows(crlf);
+    ASSERT_TRUE(windows.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), std::nullopt));
+    const QByteArray text = windows.text();
+    EXPECT_EQ(text.count('\n'), text.count("\r\n")) << "every line end stays CRLF";
+    EXPECT_EQ(commandOf(XScreenSaverFile(text), 0), QStringLiteral("maze -root"));
+    EXPECT_EQ(commandOf(XScreenSaverFile(text), 1), QStringLiteral("qix -root"));
+
+    XScreenSaverFile foreign(latin1);
+    ASSERT_TRUE(foreign.select(ours, QStringLiteral("Flurrin"), QStringLiteral("--root"), std::nullopt));
+    EXPECT_TRUE(foreign.text().startsWith("# Caf\xe9 \xff\n"));
+    EXPECT_TRUE(foreign.text().contains("\t\t\"Caf\xe9\" xmountains -b \\n\\\n"))
+        << "another program's entry keeps its bytes";
+}
+
 TEST(XScreenSaverFile, SelectionNeedsModeOneAndTheExactPath) {
     const QByteArray entry = "programs: \"Flurrin\" '" + ours.toUtf8() + "' --root\n";
     const struct {

@@ -77,6 +77,17 @@ TEST_F(LaunchTest, RunsItsStepsInOrder) {
     EXPECT_TRUE(l.defaults.boolValue(QStringLiteral("welcomed")));
 }
 
+TEST_F(LaunchTest, NewsUpdatesAndForecastsRefreshTheMainWindow) {
+    Launch l;
+    l.run();
+    const int before = l.ui.refreshes;
+    for (const auto& changed : {l.news.onChange, l.updater.onChange, l.weather.onUpdate}) {
+        ASSERT_TRUE(changed);
+        changed();
+    }
+    EXPECT_EQ(l.ui.refreshes, before + 3);
+}
+
 TEST_F(LaunchTest, SecondCopyHandsOverAndQuits) {
     Launch l;
     l.instance->first = false;

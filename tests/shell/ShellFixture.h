@@ -108,6 +108,7 @@ struct RecWallpaper final : LiveWallpaperService {
     void applySystemWallpaper() override { log.push_back("wallpaper.apply"); }
     void rebuild() override { log.push_back("wallpaper.rebuild"); }
     DayPhase phase(double) const override { return {}; }
+    std::optional<QImage> thumbnail(long long, double, std::function<void()>) override { return QImage(); }
     void snapshot(QSize, double, const QString&) override {}
 };
 struct RecAgent final : WallpaperAgentService {

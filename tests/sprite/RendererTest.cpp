@@ -272,6 +272,29 @@ TEST(Renderer, MovesByWholePixelsReuseTheResampledPictureAndTinyMovesRepaintNoth
     EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
 }
 
+TEST(Renderer, APictureDrawnOneToOneOnWholePixelsIsUsedAsItIs) {
+    QImage pattern(40, 30, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            pattern.setPixel(x, y, qRgba(x * 6, y * 8, (x * y) % 256, 255));
+    auto scene = test::makeScene(200, 100);
+    auto s = SpriteNode::make(Texture::fromImage(pattern, false, TextureEdges::Clamped), QSizeF(40, 30));
+    s->setPosition(60, 50); // the picture's top-left corner on the pixel (40, 35)
+    scene->addChild(s);
+    Renderer r;
+    QImage target(200, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    r.paint(p, r.prepare(*scene, QSize(200, 100)));
+    EXPECT_EQ(r.stats().resampled, 0);
+    for (const QPoint at : {QPoint(0, 0), QPoint(39, 0), QPoint(17, 13), QPoint(39, 29)})
+        EXPECT_EQ(target.pixel(at + QPoint(40, 35)), pattern.pixel(at)) << at.x() << "," << at.y();
+
+    // A quarter pixel off, it is resampled.
+    s->setPosition(60.25, 50);
+    r.prepare(*scene, QSize(200, 100));
+    EXPECT_EQ(r.stats().resampled, 1);
+}
+
 TEST(Renderer, ASmallSpinningSpriteIsResampledInWholePixelStepsOfItsEdgeALargeOneInQuarterPixels) {
     // Turning 0.005 radians a frame (a crystal's spin) for two seconds: the edge of a 14-point sprite
     // moves about 7 pixels, that of a 60-point one about 26.

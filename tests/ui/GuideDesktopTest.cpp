@@ -12,6 +12,7 @@
 #include "shell/x11/SnowOverlay.h"
 #include "support/EventLoop.h"
 #include "ui/QtUserInterface.h"
+#include "ui/ShellWithWindows.h"
 #include "ui/UiFixture.h"
 #include "ui/VeltaModel.h"
 #include "ui/guide/GuideView.h"
@@ -148,11 +149,9 @@ TEST_F(GuideDesktopTest, TheHeaderSnowFallsOverAnIntactSky) {
 
 TEST(GuideFirstRun, TheGuideOpensAfterTheMainWindowAndHandsOverToIt) {
     useScratchProcessHome();
-    LaterWindows windows;
-    Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
-    QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
-                                  s.support, s.saver});
-    windows.to = &ui;
+    ShellWithWindows app;
+    Shell& s = app.s;
+    QtUserInterface& ui = app.ui;
     s.settings.setPaused(true);
     s.launch();
     QWidget* main = ui.mainWindow().window();

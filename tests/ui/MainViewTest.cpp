@@ -240,13 +240,14 @@ TEST_F(MainViewTest, TheHeaderSnowIsSharedAndTicksOnlyWhileAViewShowsIt) {
 TEST(MainViewPicture, TheSnapshotShowsTheDarkWindowTheNightHeaderAndTheGoldButton) {
     UiFakes f;
     f.shellPresent = false;
-    const QImage image = renderMainView(f.services(), f.finder(), 760, 900);
-    ASSERT_EQ(image.size(), QSize(760, 900));
+    // Tall enough for the whole column: no scroll bar takes the right edge.
+    const QImage image = renderMainView(f.services(), f.finder(), 760, 2400);
+    ASSERT_EQ(image.size(), QSize(760, 2400));
     const auto near = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
                std::abs(a.blue() - b.blue()) <= 3;
     };
-    EXPECT_TRUE(near(image.pixelColor(4, 880), K::bg)) << "the window's background";
+    EXPECT_TRUE(near(image.pixelColor(4, 2380), K::bg)) << "the window's background";
     EXPECT_TRUE(near(image.pixelColor(380, 4), K::nightTop)) << "the top bar";
     // The header runs from the bar's foot down 190 points, lighter toward its foot.
     const QColor high = image.pixelColor(2, 42);

@@ -5,6 +5,7 @@
 #include "ui/MainView.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserInterface.h"
+#include "ui/ShellWithWindows.h"
 #include "ui/TopBar.h"
 #include "ui/UiFixture.h"
 #include "ui/kit/K.h"
@@ -168,11 +169,9 @@ TEST_F(MainWindowDesktopTest, TheFrameIsKeptInTheSettingsForTheNextRun) {
 TEST(MainWindowFromTheMenu, OpenFlurrinShowsTheWindowAndItsModelReachesTheShell) {
     useScratchProcessHome();
     const EnvGuard noWindowAtLaunch("VELTA_NO_WINDOW", "1");
-    LaterWindows windows;
-    Shell s(1, std::make_unique<FakeSingleInstance>(), &windows);
-    QtUserInterface ui(UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
-                                  s.support, s.saver});
-    windows.to = &ui;
+    ShellWithWindows app;
+    Shell& s = app.s;
+    QtUserInterface& ui = app.ui;
     s.launch();
     ASSERT_EQ(ui.mainWindow().window(), nullptr);
 

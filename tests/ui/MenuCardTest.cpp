@@ -1,11 +1,8 @@
 #include "ui/MenuCard.h"
 
-#include "shell/ShellFixture.h"
-#include "shell/fake/FakeSingleInstance.h"
 #include "support/EventLoop.h"
 #include "ui/OneLineLabel.h"
-#include "ui/QtUserInterface.h"
-#include "ui/UiFixture.h"
+#include "ui/ShellWithWindows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,15 +19,6 @@ using namespace flurrin::test;
 namespace {
 
 class MenuCardTest : public ShellWidgetTest {};
-
-// The shell with the real windows above it, so that its menu shows the real card.
-struct ShellWithWindows {
-    LaterWindows windows;
-    Shell s{1, std::make_unique<FakeSingleInstance>(), &windows};
-    QtUserInterface ui{UiServices{s.settings, s.weather, s.news, s.updater, s.loginItem, s.wallpaper, s.agent,
-                                  s.support, s.saver}};
-    ShellWithWindows() { windows.to = &ui; }
-};
 
 double luminance(QRgb c) {
     const auto linear = [](int v) {

@@ -14,10 +14,12 @@
 #include "services/fake/FakeWeatherService.h"
 #include "shell/UserInterface.h"
 #include "support/EventLoop.h"
+#include "support/QtPrinters.h"
 #include "support/ScratchHome.h"
 #include "ui/ShellLink.h"
 #include "ui/UiServices.h"
 #include "wallpaper/fake/FakeLiveWallpaperService.h"
+#include "wallpaper/fake/FakeThemeStoreService.h"
 #include "wallpaper/fake/FakeWallpaperAgentService.h"
 
 #include <algorithm>
@@ -96,6 +98,15 @@ public:
     LanguageScope& operator=(const LanguageScope&) = delete;
 };
 
+// A catalogue theme titled by its identifier.
+inline ThemeInfo themeNamed(const QString& id, qint64 size = 1000000) {
+    ThemeInfo t;
+    t.id = id;
+    t.title.insert(QStringLiteral("en"), id);
+    t.size = size;
+    return t;
+}
+
 struct UiFakes {
     LanguageScope language{Lang::en};
     ScratchHome home;
@@ -109,12 +120,13 @@ struct UiFakes {
     FakeWallpaperAgentService agent;
     FakeSupportService support;
     FakeSaverInstallService saver;
+    FakeThemeStoreService themes;
     RecordingShell shell{settings, loginItem};
     // The shell is found until a test takes it away (before launch, or in the snapshots).
     bool shellPresent = true;
 
     UiServices services() {
-        return {settings, weather, news, updater, loginItem, liveWallpaper, agent, support, saver};
+        return {settings, weather, news, updater, loginItem, liveWallpaper, agent, support, saver, themes};
     }
     ShellFinder finder() {
         return [this]() -> ShellLink* { return shellPresent ? &shell : nullptr; };

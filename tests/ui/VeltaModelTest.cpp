@@ -308,6 +308,35 @@ TEST_F(VeltaModelTest, ARefreshIsPublishedOnceAndTheNewsFollowsItsDismissal) {
     EXPECT_FALSE(m->news());
 }
 
+TEST_F(VeltaModelTest, TheChosenThemeFollowsItsIdentifierWhenTheCatalogueChanges) {
+    // The store and the pictures the settings resolve with list the same themes.
+    const auto catalogue = [&](const QStringList& ids) {
+        f.liveWallpaper.offered.emplace();
+        std::vector<ThemeInfo> list;
+        for (const QString& id : ids) {
+            f.liveWallpaper.offered->push_back({id, id});
+            list.push_back(themeNamed(id));
+        }
+        f.themes.setList(list);
+    };
+    catalogue({QStringLiteral("lake"), QStringLiteral("hut")});
+    const auto m = make();
+    m->setWallpaper(101);
+    const int rebuilds = f.liveWallpaper.rebuilds;
+    QSignalSpy published(m.get(), &VeltaModel::changed);
+
+    catalogue({QStringLiteral("pier"), QStringLiteral("hut"), QStringLiteral("lake")});
+    EXPECT_EQ(m->wallpaper(), 101) << "the same place: nothing to publish";
+    EXPECT_EQ(published.count(), 0);
+    catalogue({QStringLiteral("hut"), QStringLiteral("lake")});
+    EXPECT_EQ(m->wallpaper(), 100) << "hut moved to the front";
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(f.settings.wallpaperFile(), QStringLiteral("hut"));
+    EXPECT_EQ(f.liveWallpaper.rebuilds, rebuilds) << "the desktop already follows the identifier";
+    catalogue({QStringLiteral("lake")});
+    EXPECT_EQ(m->wallpaper(), 0) << "gone from the catalogue: the user's own picture";
+}
+
 TEST_F(VeltaModelTest, EveryLiveModelFollowsTheLanguage) {
     const auto a = make();
     const auto b = make();

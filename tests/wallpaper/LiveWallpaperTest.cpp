@@ -9,7 +9,7 @@
 #include "platform/freedesktop/XfcePictures.h"
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
-#include "support/QtPrinting.h"
+#include "support/QtPrinters.h"
 #include "support/ScratchHome.h"
 #include "wallpaper/PictureNames.h"
 #include "wallpaper/ResourceBundle.h"
@@ -310,18 +310,40 @@ TEST_F(WallpaperRig, NoVeilWithoutACompositorOrAnOldPictureOnDisk) {
     }
 }
 
-TEST_F(WallpaperRig, TileThumbnailsAreDecodedAtTwiceTheirWidthAndCached) {
+TEST_F(WallpaperRig, TileThumbnailsAreReadOffTheMainThreadAtTwiceTheirWidthAndKept) {
+    // The picture as a tile gets it: none at first, at hand once `landed` has run.
+    const auto tile = [&](long long index, double width) -> QImage {
+        int landings = 0;
+        if (const auto first = wallpaper->thumbnail(index, width, [&] { ++landings; })) return *first;
+        EXPECT_TRUE(waitUntil([&] { return landings == 1; }));
+        return wallpaper->thumbnail(index, width, [] { ADD_FAILURE() << "read twice"; }).value_or(QImage());
+    };
     // No thumbnail: the cover (48 x 27) stands in, at most twice the width on its larger side.
-    EXPECT_EQ(wallpaper->thumbnail(0, 12).size(), QSize(24, 13));
-    EXPECT_EQ(wallpaper->thumbnail(0, 54).size(), QSize(48, 27)) << "never enlarged";
+    EXPECT_FALSE(wallpaper->thumbnail(0, 12, {})) << "never decoded on the main thread";
+    EXPECT_EQ(tile(0, 12).size(), QSize(24, 13));
+    EXPECT_EQ(tile(0, 54).size(), QSize(48, 27)) << "never enlarged";
+    EXPECT_EQ(wallpaper->thumbnail(0, 54, {}).value_or(QImage()).size(), QSize(48, 27)) << "kept";
+
+    // Two tiles asking at once share one read.
+    int landings = 0;
+    EXPECT_FALSE(wallpaper->thumbnail(0, 30, [&] { ++landings; }));
+    EXPECT_FALSE(wallpaper->thumbnail(0, 30, [&] { ++landings; }));
+    EXPECT_TRUE(waitUntil([&] { return landings == 2; }));
+    EXPECT_EQ(wallpaper->thumbnail(0, 30, {}).value_or(QImage()).size(), QSize(48, 27));
+
+    // A thumbnail that lands later takes the cover's place.
     QImage big(400, 225, QImage::Format_RGB32);
     big.fill(Qt::white);
     QDir().mkpath(bundleDir.path() + QStringLiteral("/Wallpapers/thumbs"));
     ASSERT_TRUE(big.save(bundleDir.path() + QStringLiteral("/Wallpapers/thumbs/lake.jpg")));
-    EXPECT_EQ(wallpaper->thumbnail(0, 12).size(), QSize(24, 13)) << "from the cache";
-    EXPECT_EQ(wallpaper->thumbnail(0, 240).size(), QSize(400, 225)) << "another width, another entry";
-    EXPECT_EQ(wallpaper->thumbnail(0, 100).size(), QSize(200, 112));
-    EXPECT_TRUE(wallpaper->thumbnail(7, 54).isNull());
+    EXPECT_EQ(tile(0, 54).size(), QSize(108, 60));
+    EXPECT_EQ(tile(0, 240).size(), QSize(400, 225)) << "another width, another entry";
+
+    // Nothing to read: a null picture at once.
+    const auto none = wallpaper->thumbnail(7, 54, [] { ADD_FAILURE() << "no theme, nothing to read"; });
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isNull());
+    spinFor(50);
 }
 
 // An old picture that nothing names goes, unless the desktop could not say what it names.

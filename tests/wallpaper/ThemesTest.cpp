@@ -148,7 +148,8 @@ TEST_F(ThemesRig, DownloadProgressNeverPassesTheWhole) {
     makeThemes();
     loadCatalog();
     std::vector<double> shown;
-    themes->onChange = [&] { shown.push_back(themes->progress().value(QStringLiteral("lake"), 0)); };
+    const QObject watcher;
+    themes->observe(&watcher, [&] { shown.push_back(themes->progress().value(QStringLiteral("lake"), 0)); });
     themes->download(QStringLiteral("lake"), {});
     ASSERT_TRUE(waitUntil([&] { return themes->ready(QStringLiteral("lake")); }));
     ASSERT_FALSE(shown.empty());

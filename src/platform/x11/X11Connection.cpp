@@ -122,4 +122,32 @@ X11Connection::readCardinals(xcb_window_t w, Atom property, xcb_atom_t type, std
     return cardinals(reply.get(), type, minCount);
 }
 
+std::unique_ptr<X11DrawTarget> X11DrawTarget::open(std::uintptr_t window) {
+    xcb_connection_t* c = xcb::qtConnection();
+    const auto id = static_cast<xcb_window_t>(window);
+    if (!c || id == 0 || id != window) return nullptr;
+    xcb::Request<xcb_get_geometry_reply> geometry(c, xcb_get_geometry(c, id));
+    if (!geometry || (geometry->depth != 32 && geometry->depth != 24)) return nullptr;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == geometry->depth && it.data->bits_per_pixel == 32)
+            return std::unique_ptr<X11DrawTarget>(new X11DrawTarget(c, id, geometry->depth));
+    return nullptr;
+}
+
+X11DrawTarget::X11DrawTarget(xcb_connection_t* connection, xcb_window_t w, std::uint8_t d)
+    : c(connection)
+    , window(w)
+    , depth(d)
+    , gc(xcb_generate_id(connection)) {
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+X11DrawTarget::~X11DrawTarget() {
+    if (!live()) return;
+    xcb_free_gc(c, gc);
+    xcb_flush(c);
+}
+
 } // namespace flurrin

@@ -91,4 +91,28 @@ private:
     std::uint64_t roundTrips_ = 0;
 };
 
+// A window drawn into on Qt's connection: its depth, whose pixels take 32 bits in the server's images as
+// a premultiplied ARGB picture's do (24 or 32), and a graphics context that raises no exposures, freed
+// with the target. Main thread only.
+class X11DrawTarget {
+public:
+    // None off X11, for a window that does not exist, or one whose pixels do not take 32 bits.
+    static std::unique_ptr<X11DrawTarget> open(std::uintptr_t window);
+    ~X11DrawTarget();
+    X11DrawTarget(const X11DrawTarget&) = delete;
+    X11DrawTarget& operator=(const X11DrawTarget&) = delete;
+
+    // False once Qt's connection is gone (the application has ended): the server has let go of
+    // everything, and nothing may be sent.
+    bool live() const { return xcb::qtConnection() == c; }
+
+    xcb_connection_t* const c;
+    const xcb_window_t window;
+    const std::uint8_t depth;
+    const xcb_gcontext_t gc;
+
+private:
+    X11DrawTarget(xcb_connection_t* connection, xcb_window_t w, std::uint8_t d);
+};
+
 } // namespace flurrin

@@ -9,6 +9,8 @@
 
 namespace flurrin {
 
+class X11DrawTarget;
+
 // Presents through a shared-memory picture (MIT-SHM): each rectangle is one request that the X server
 // copies straight from our memory into the window. Before the picture is painted again it waits for the
 // reply to a request sent after the last rectangles, which has long arrived at the next frame, instead of
@@ -26,15 +28,12 @@ public:
     void present(const std::vector<QRect>& rects) override;
 
 private:
-    X11ShmPresenter(xcb_connection_t* c, xcb_window_t window, std::uint8_t depth);
+    explicit X11ShmPresenter(std::unique_ptr<X11DrawTarget> target);
     bool attach(QSize size);
     void detach();
     void waitForServer();
 
-    xcb_connection_t* c_;
-    xcb_window_t window_;
-    std::uint8_t depth_;
-    xcb_gcontext_t gc_ = 0;
+    std::unique_ptr<X11DrawTarget> target_;
     std::uint32_t segment_ = 0; // the server's name for the attached memory, 0 when none
     void* memory_ = nullptr;
     QImage image_;

@@ -24,7 +24,6 @@ const QString Updater::noInternetKey = QStringLiteral("Немає з'єднан�
 const QString Updater::serverKey = QStringLiteral("Сервер оновлень зараз недоступний.");
 const QString Updater::downloadKey = QStringLiteral("Не вдалося завантажити оновлення. Спробуйте ще раз.");
 const QString Updater::installKey = QStringLiteral("Не вдалося встановити оновлення. Спробуйте ще раз.");
-const QString Updater::noUpdatesKey = QStringLiteral("Ця збірка Flurrin не отримує оновлень.");
 
 namespace {
 

@@ -28,8 +28,6 @@ public:
     static const QString serverKey;
     static const QString downloadKey;
     static const QString installKey;
-    // A check asked for by the user in a build without the maker's key.
-    static const QString noUpdatesKey;
 
     explicit Updater(UpdaterConfig config = {});
     ~Updater() override;

@@ -20,6 +20,7 @@ public:
     void setSelected(std::optional<int> index);
     // The segment under `pos`, or none outside the widget.
     std::optional<int> segmentAt(QPoint pos) const;
+    QRectF segmentRect(int index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -33,7 +34,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QRectF segmentRect(int index) const;
     void pick(int index);
 
     QStringList segments_;
