@@ -31,7 +31,7 @@ void resyncWithAMovingWindow(benchmark::State& state) {
     a.syncSurfaces(clock.media(), list);
     for (const SurfacePtr& s : a.drifts().list())
         for (int c = 0; c < s->n; ++c)
-            s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
+            s->setHeight(static_cast<std::size_t>(c), static_cast<float>(6 + 5 * std::sin(c * 0.3)));
 
     double dx = 3;
     SceneFrame frame = a.frameAt(clock.media());
@@ -42,7 +42,7 @@ void resyncWithAMovingWindow(benchmark::State& state) {
         // Back and forth, so it stays on the screen.
         if (list.front().rect.x() > 1700 || list.front().rect.x() < 10) dx = -dx;
         list.front().rect.translate(dx, 0);
-        benchmark::DoNotOptimize(a.drifts().sync(frame));
+        benchmark::DoNotOptimize(a.syncSurfaces(frame));
     }
     state.counters["drifts"] = static_cast<double>(a.drifts().list().size());
 }

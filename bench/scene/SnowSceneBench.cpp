@@ -20,14 +20,14 @@ void blizzard(benchmark::State& state, int windows, int snowmen) {
     rig.settings.setFpsMode(2);
     SnowScene& scene = rig.scene();
     SnowSceneAccess a = rig.access();
-    a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 2560);
+    a.addSurface(DriftKey::ground(), 0, 0, 2560);
     for (int i = 0; i < windows; ++i) {
         const double width = 300 + (i * 37) % 300;
-        SurfacePtr s = a.addSurface(QStringLiteral("w%1").arg(100 + i), Surface::Kind::window,
-                                    (i * 173) % 2100, 200 + (i * 97) % 1000, width);
+        SurfacePtr s =
+            a.addSurface(DriftKey::ofWindow(100 + i), (i * 173) % 2100, 200 + (i * 97) % 1000, width);
         s->rank = i;
         for (int c = 0; c < s->n; ++c)
-            s->h[static_cast<std::size_t>(c)] = static_cast<float>(6 + 5 * std::sin(c * 0.3));
+            s->setHeight(static_cast<std::size_t>(c), static_cast<float>(6 + 5 * std::sin(c * 0.3)));
     }
     for (int i = 0; i < snowmen; ++i) {
         const double x = 64 + 124 * i;

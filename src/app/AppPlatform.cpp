@@ -40,10 +40,10 @@ double applicationFolderCreated() {
 
 } // namespace
 
-ShellPlatform x11Platform(Settings& settings, std::function<void()> quit) {
+ShellPlatform x11Platform(Settings& settings, AppScenes& scenes, std::function<void()> quit) {
     return ShellPlatform{
         std::make_unique<QtScheduler>(),
-        std::make_unique<X11OverlayFactory>(),
+        std::make_unique<X11OverlayFactory>([&scenes] { return scenes.services(); }),
         std::make_unique<TrayStatusItem>(),
         std::make_unique<SmartPauseMonitor>(
             settings, SmartPauseSources{std::make_unique<SystemPower>(), std::make_unique<LogindInhibitors>(),

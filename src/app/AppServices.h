@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppScenes.h"
 #include "app/AppWallpaper.h"
 #include "foundation/Settings.h"
 #include "services/LoginItem.h"
@@ -25,6 +26,7 @@ struct AppServices {
     QtUserInterface ui{UiServices{Settings::shared(), weather, news, updater, loginItem,
                                   wallpaper.liveWallpaper, wallpaper.agent, support, saverInstall,
                                   wallpaper.themes}};
+    AppScenes scenes{Settings::shared()};
 
     ShellServices shell() {
         return {weather,          news, updater,   saverInstall, wallpaper.liveWallpaper, wallpaper.agent,
@@ -32,7 +34,8 @@ struct AppServices {
     }
 };
 
-// The shell's platform on the X11 display Qt is connected to; `quit` ends the event loop.
-ShellPlatform x11Platform(Settings& settings, std::function<void()> quit);
+// The shell's platform on the X11 display Qt is connected to, its overlays showing scenes made with
+// `scenes`; `quit` ends the event loop.
+ShellPlatform x11Platform(Settings& settings, AppScenes& scenes, std::function<void()> quit);
 
 } // namespace flurrin

@@ -8,7 +8,7 @@
 #include "platform/freedesktop/XfcePictures.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11RootPictures.h"
-#include "shell/x11/Xcb.h"
+#include "platform/x11/Xcb.h"
 #include "wallpaper/PictureNames.h"
 #include "wallpaper/PictureStamps.h"
 #include "wallpaper/ResourceBundle.h"
@@ -107,7 +107,7 @@ AppWallpaper::AppWallpaper()
     , desktop(makeDesktopPictures(chosenDesktop, processes))
     , otherDesktops(otherDesktopsThan(chosenDesktop, processes))
     , veils([] {
-        xcb_connection_t* c = xcb::connection();
+        xcb_connection_t* c = xcb::qtConnection();
         return c && xcb::compositorRunning(c, xcb::screenNumber());
     })
     , themes(ResourceBundle::builtIn())

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     Settings::shared().connectLiveWeather(&services.weather);
     Settings::shared().connectPictureCatalog(&services.wallpaper.liveWallpaper);
     AppDelegate delegate(Settings::shared(), services.shell(),
-                         x11Platform(Settings::shared(), [] { QCoreApplication::quit(); }));
+                         x11Platform(Settings::shared(), services.scenes, [] { QCoreApplication::quit(); }));
     QTimer::singleShot(0, &app, [&] { delegate.applicationDidFinishLaunching(args); });
     const int status = app.exec();
     // Writes still waiting in a burst reach the file before the process goes.

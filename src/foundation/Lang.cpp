@@ -2,6 +2,7 @@
 
 #include "foundation/Defaults.h"
 #include "foundation/NotificationBus.h"
+#include "foundation/Settings.h"
 #include "foundation/Strings.h"
 
 #include <QLocale>
@@ -26,8 +27,6 @@ constexpr LangInfo infos[] = {
 const LangInfo& info(Lang lang) {
     return infos[static_cast<int>(lang)];
 }
-
-const QString languageKey = QStringLiteral("language");
 
 QString fromView(std::u16string_view v) {
     return QString(reinterpret_cast<const QChar*>(v.data()), qsizetype(v.size()));
@@ -64,7 +63,7 @@ Language::Language(Defaults& defaults, const QString& forcedCode, const QStringL
     , system_(systemLangFrom(preferredLanguages)) {
     if (auto forced = langFromRaw(forcedCode))
         current_ = *forced;
-    else if (auto stored = langFromRaw(defaults_.stringValue(languageKey).value_or(QString())))
+    else if (auto stored = langFromRaw(defaults_.stringValue(SettingKeys::language.key).value_or(QString())))
         current_ = *stored;
     else
         current_ = system_;
@@ -77,7 +76,7 @@ Language& Language::shared() {
 }
 
 void Language::set(std::optional<Lang> choice) {
-    defaults_.set(languageKey, choice ? rawValue(*choice) : QStringLiteral("auto"));
+    defaults_.set(SettingKeys::language.key.toString(), choice ? rawValue(*choice) : QStringLiteral("auto"));
     const Lang next = choice.value_or(system_);
     if (next == current_) return;
     current_ = next;

@@ -57,6 +57,10 @@ void flog(const QString& message) {
     writeDebugLine(message.toStdString());
 }
 
+void printDiagnostic(const QString& line) {
+    writeAll(STDERR_FILENO, (line + u'\n').toStdString());
+}
+
 QString perfLogPath() {
     return XdgPaths::stateHome() + QStringLiteral("/Flurrin/perf.log");
 }

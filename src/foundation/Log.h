@@ -37,6 +37,9 @@ template <class MakeMessage> void dlog(MakeMessage&& makeMessage) {
 // Frame-timing log: always written.
 void flog(const QString& message);
 
+// A diagnostic line read as it stands (the snow scene's debug lines): `line` and a line feed, written
+// to standard error in one write without the time prefix. The caller decides whether it is wanted.
+void printDiagnostic(const QString& line);
 // Appends `line` to the log file at `path` in one write, creating its folder; several processes may
 // append at once. The file starts afresh once it has grown beyond logFileLimit bytes.
 inline constexpr qint64 logFileLimit = 100000;

@@ -42,6 +42,10 @@ QString Settings::value(const StringSetting& s) const {
     return d_.storedValue(s.key).toString();
 }
 
+QJsonObject Settings::value(const ObjectSetting& s) const {
+    return d_.storedValue(s.key).toObject();
+}
+
 void Settings::set(const BoolSetting& s, bool v) {
     d_.set(s.key.toString(), v);
 }
@@ -56,6 +60,10 @@ void Settings::set(const DoubleSetting& s, double v) {
 }
 
 void Settings::set(const StringSetting& s, const QString& v) {
+    d_.set(s.key.toString(), v);
+}
+
+void Settings::set(const ObjectSetting& s, const QJsonObject& v) {
     d_.set(s.key.toString(), v);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/Defaults.h"
 #include "foundation/Weather.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -33,6 +34,10 @@ struct DoubleSetting {
     double max = std::numeric_limits<double>::max();
 };
 struct StringSetting {
+    QStringView key;
+};
+// A JSON object kept whole under one key (a map from names to values); anything else reads as empty.
+struct ObjectSetting {
     QStringView key;
 };
 
@@ -71,6 +76,23 @@ inline constexpr IntSetting fireworksYear{u"fireworksYear", 0, 0};
 // The theme identifier of the chosen picture, in step with `wallpaper`; absent before the first
 // migration of an old numeric choice.
 inline constexpr StringSetting wallpaperFile{u"wallpaperFile"};
+
+// ---- what the application remembers for itself ----
+// The interface language's code, or "auto" to follow the system.
+inline constexpr StringSetting language{u"language"};
+// The welcome guide was shown at a first launch; cleared when a new copy of the application arrives.
+inline constexpr BoolSetting welcomed{u"welcomed", false};
+// When the application's folder was made, at the last launch (seconds since 1970; 0 unknown).
+inline constexpr DoubleSetting bundleStamp{u"bundleStamp", 0};
+// The user started the snow from the welcome guide.
+inline constexpr BoolSetting guideSeen{u"guideSeen", false};
+// The id of the news the user closed last.
+inline constexpr StringSetting newsDismissed{u"newsDismissed"};
+// The evening slot of the last evening fireworks ("2025-12-24"), shared by every run.
+inline constexpr StringSetting eveningFireworks{u"eveningFireworks"};
+// Display id -> the user's own desktop picture before ours replaced it: the file it showed, or, where
+// the desktop keeps more with it, {"path", "pictures", "options"} as DesktopPicture holds them.
+inline constexpr ObjectSetting originalWallpapers{u"originalWallpapers"};
 // The main window's frame as the windowing toolkit saves it (base64), restored when it opens again.
 inline constexpr StringSetting mainWindowFrame{u"VeltaMain2"};
 } // namespace SettingKeys
@@ -108,10 +130,12 @@ public:
     qint64 value(const IntSetting& s) const;
     double value(const DoubleSetting& s) const;
     QString value(const StringSetting& s) const;
+    QJsonObject value(const ObjectSetting& s) const;
     void set(const BoolSetting& s, bool v);
     void set(const IntSetting& s, qint64 v);
     void set(const DoubleSetting& s, double v);
     void set(const StringSetting& s, const QString& v);
+    void set(const ObjectSetting& s, const QJsonObject& v);
 
     bool paused() const { return value(SettingKeys::paused); }
     void setPaused(bool v) { set(SettingKeys::paused, v); }

@@ -8,7 +8,9 @@ namespace flurrin {
 
 class Clock;
 class RandomSource;
+class SceneWorkspaces;
 class Settings;
+struct SceneSwitches;
 
 // The lasting services a feature is built with. Everything that changes from frame to frame comes in
 // the SceneFrame instead. The host makes one from what it was given and hands it to every feature.
@@ -24,6 +26,10 @@ struct SceneContext {
     const Clock& clock;
     // Shows the mitten cursor over the overlay: open, or holding a ball.
     std::function<void(bool holding)> mitten;
+    // The display's workspaces, for what crosses them (Santa's routes).
+    SceneWorkspaces& workspaces;
+    // The developer's switches: diagnostic lines and test scenes.
+    const SceneSwitches& switches;
 };
 
 } // namespace flurrin

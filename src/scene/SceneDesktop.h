@@ -3,6 +3,7 @@
 #include "desktop/ClientList.h"
 #include "desktop/Win.h"
 #include "platform/PointerSource.h"
+#include "scene/SceneWorkspaces.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -12,11 +13,12 @@
 
 namespace flurrin {
 
-// What a snow scene asks of the desktop: the window tracker, the dock, the pointer buttons and the
-// accessibility state. The host reads it once per frame into the SceneFrame; features never see it,
-// except the one-read client list a feature gets for deciding whether windows still exist.
-// SharedSceneDesktop serves the application (and tests on the installed fake desktop).
-class SceneDesktop {
+// What a snow scene asks of the desktop: the window tracker, the dock, the pointer buttons, the
+// accessibility state and the workspaces. The host reads it once per frame into the SceneFrame;
+// features never see it, except the one-read client list a feature gets for deciding whether windows
+// still exist and the workspaces Santa's routes cross (through the SceneContext). SharedSceneDesktop
+// serves the application (and tests on the installed fake desktop).
+class SceneDesktop : public SceneWorkspaces {
 public:
     virtual ~SceneDesktop() = default;
 
@@ -64,6 +66,9 @@ public:
     QPointF mouseLocation() const override;
     ModifierFlags modifierFlags() const override;
     ClientList clients() override;
+    std::optional<int> spaceOf(std::uint32_t windowNumber, const QRectF& screenFrame) override;
+    std::optional<bool> fullScreenSpace(std::uint32_t windowNumber, const QRectF& screenFrame) override;
+    std::optional<std::vector<int>> orderedSpaces(const QRectF& screenFrame) override;
 };
 
 } // namespace flurrin

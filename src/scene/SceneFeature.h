@@ -54,11 +54,15 @@ public:
     virtual bool wantsPointer() const { return false; }
 
     // ---- commands and modes ----
-    // True when the feature carried out `command` (the host stops at the first that does).
+    // True when the feature carried out `command` (the host stops at the first that does). Clear all
+    // never comes here: every feature takes its share through clearAll().
     virtual bool handle(const SceneCommand& command) {
         (void)command;
         return false;
     }
+    // The shovel: the feature lets go of the snow it holds. The host calls the features in its stated
+    // clear order (scene/SnowSceneWiring.cpp).
+    virtual void clearAll() {}
     // Garland-only mode on or off. By default the root node fades out over 0.7 s and back in over
     // 0.6 s, so whatever the feature makes meanwhile fades with it.
     virtual void setGarlandOnly(bool on);

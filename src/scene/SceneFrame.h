@@ -57,6 +57,7 @@ struct SceneFrame {
     std::span<const Win> windows; // front to back
     std::optional<QRectF> dock;   // the bottom dock's rectangle; none without one
     bool dockAutohide = false;
+    std::uint32_t windowNumber = 0;      // the overlay window showing the scene; 0 none yet
     std::optional<QRectF> ownFrame;      // the overlay window's frame; none while unknown
     std::optional<int> space;            // the overlay window's workspace as last read
     std::uint64_t desktopGeneration = 0; // raised by the tracker on every change of windows or own frames
@@ -72,6 +73,13 @@ struct SceneFrame {
         ModifierFlags flags; // modifier keys held
     };
     Lazy<Input> input;
+    // The pointer in scene coordinates while it is over this display (its edges included); none while
+    // it is over another one, which is far away for every feature.
+    std::optional<QPointF> pointerOnDisplay() const {
+        const QPointF m = input().location - screenFrame.topLeft();
+        if (m.x() < 0 || m.y() < 0 || m.x() > size.width() || m.y() > size.height()) return std::nullopt;
+        return m;
+    }
 
     // ---- modes and flags ----
     bool overview = false;      // the workspace overview shows (or ended less than 0.35 s ago)
@@ -79,8 +87,6 @@ struct SceneFrame {
     bool garlandOnly = false;   // the garland-only mode is on (fading, or idling after 0.8 s)
     bool mainDisplay = false;   // this scene's frame origin is (0, 0)
     bool asleep = false;        // the view is about to stop or stopped
-    bool debug = false;         // the developer's debug switch (VELTA_DEBUG)
-    bool testStars = false;     // the test switch that makes one new flake in six a star (VELTA_TEST_STARS)
 };
 
 } // namespace flurrin

@@ -1,31 +1,45 @@
 #pragma once
 
+#include <memory>
 #include <optional>
-#include <string_view>
+#include <utility>
 
 namespace flurrin {
 
-// The snow scene's developer and test switches from the process environment. The flags are read
-// once, on first use, and are true when the variable is present (an empty value counts).
-class SceneSwitches {
+// VELTA_TEST_AWAY: one simulated absence of the user for the whole process. Every scene holds the
+// same one; the first scene that can lay the snow of an absence takes it, and no other gets it.
+class TestAbsence {
 public:
-    static bool debug();     // VELTA_DEBUG
-    static bool frameLog();  // VELTA_FRAMES
-    static bool testThrow(); // VELTA_TEST_THROW
-    static bool testStars(); // VELTA_TEST_STARS
+    explicit TestAbsence(double seconds)
+        : seconds_(seconds) {}
+    // The seconds of absence still waiting, 0 once taken.
+    double seconds() const { return seconds_; }
+    double take() { return std::exchange(seconds_, 0.0); }
 
-    // VELTA_TEST_AWAY: seconds of one simulated absence, taken by the first scene that can use it;
-    // 0 when absent, not a number, or already taken.
-    static double testAway();
-    static void clearTestAway();
+private:
+    double seconds_;
+};
 
-    // A finite decimal number spelling the whole of `text`; none otherwise.
-    static std::optional<double> parseNumber(std::string_view text);
-    // The variable `name` as such a number; none when absent or not a number.
-    static std::optional<double> numberFromEnvironment(const char* name);
-
-    // Reads the environment again (tests).
-    static void reload();
+// The snow scene's developer and test switches. The application decodes them once from the process
+// environment (app/SceneEnvironment.cpp) and hands them to every scene it makes; the host and its
+// features read them from their context and never from the environment. The test scenes run only
+// with `debug` on.
+struct SceneSwitches {
+    bool debug = false;     // VELTA_DEBUG: the diagnostic lines and the test scenes
+    bool frameLog = false;  // VELTA_FRAMES: frame gaps, slow frames, frame-rate changes, ball jumps
+    bool testThrow = false; // VELTA_TEST_THROW: a snowball thrown onto the widest window every 4 s
+    bool testStars = false; // VELTA_TEST_STARS: one new flake in six is a star
+    // VELTA_TEST_SNOWMAN: snowmen built once per scene; the ground snowman stands at this x
+    // (VELTA_TEST_SNOWMAN_X, 300 when absent or not a number).
+    std::optional<double> testSnowmanX;
+    // VELTA_TEST_SANTA: what the main display's scene calls once, 2.5 s after it starts.
+    enum class TestCall { none, santa, birds, fireworks };
+    TestCall testCall = TestCall::none;
+    // VELTA_TEST_SANTA_DIR: flights planned from a known workspace fly from the left ("right") or
+    // from the right (any other value).
+    std::optional<bool> santaFromLeft;
+    // VELTA_TEST_AWAY, shared by every scene of the process; null without it.
+    std::shared_ptr<TestAbsence> testAway;
 };
 
 } // namespace flurrin

@@ -1,5 +1,7 @@
 #include "desktop/Accessibility.h"
 #include "desktop/DockInfo.h"
+#include "desktop/Screens.h"
+#include "desktop/SpaceInfo.h"
 #include "desktop/WindowTracker.h"
 #include "scene/SceneDesktop.h"
 #include "scene/SnowInput.h"
@@ -61,6 +63,36 @@ ModifierFlags SharedSceneDesktop::modifierFlags() const {
 
 ClientList SharedSceneDesktop::clients() {
     return WindowTracker::shared().clients();
+}
+
+namespace {
+
+// The questions about one display are asked of the screen list as it is now.
+template <class Ask> auto askAboutScreen(const QRectF& screenFrame, Ask ask) {
+    const std::vector<Screen> screens = Screens::list();
+    const auto it = std::ranges::find_if(screens, [&](const Screen& s) {
+        return s.frame.x() == screenFrame.x() && s.frame.y() == screenFrame.y() &&
+               s.frame.width() == screenFrame.width() && s.frame.height() == screenFrame.height();
+    });
+    return ask(it == screens.end() ? nullptr : &*it);
+}
+
+} // namespace
+
+std::optional<int> SharedSceneDesktop::spaceOf(std::uint32_t windowNumber, const QRectF& screenFrame) {
+    return askAboutScreen(screenFrame,
+                          [&](const Screen* screen) { return SpaceInfo::spaceID(windowNumber, screen); });
+}
+
+std::optional<bool> SharedSceneDesktop::fullScreenSpace(std::uint32_t windowNumber,
+                                                        const QRectF& screenFrame) {
+    return askAboutScreen(screenFrame, [&](const Screen* screen) {
+        return SpaceInfo::isFullScreenSpace(windowNumber, screen);
+    });
+}
+
+std::optional<std::vector<int>> SharedSceneDesktop::orderedSpaces(const QRectF& screenFrame) {
+    return askAboutScreen(screenFrame, [](const Screen* screen) { return SpaceInfo::orderedSpaces(screen); });
 }
 
 } // namespace flurrin

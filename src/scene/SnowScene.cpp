@@ -3,17 +3,13 @@
 #include "foundation/Clock.h"
 #include "foundation/LiveWeather.h"
 #include "foundation/Log.h"
-#include "foundation/Random.h"
+#include "foundation/Settings.h"
 #include "platform/PointerSource.h"
-#include "scene/Lesson.h"
-#include "scene/SceneSwitches.h"
-#include "scene/SnowQuiet.h"
 #include "scene/SnowSceneInternals.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace flurrin {
 namespace {
@@ -22,28 +18,12 @@ QString yesNo(bool b) {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-SnowScene::Services withDefaults(SnowScene::Services s) {
-    if (!s.desktop) s.desktop = std::make_shared<SharedSceneDesktop>();
-    if (!s.clock) s.clock = &clock();
-    if (!s.random) s.random = &systemRandom();
-    if (!s.lesson) s.lesson = Lesson::post;
-    if (!s.quietSeconds) s.quietSeconds = SnowQuiet::measure;
-    if (!s.santaFlights) s.santaFlights = &FlightPlan::shared();
-    return s;
-}
-
 } // namespace
 
-SnowScene::SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings)
-    : SnowScene(screenFrame, visibleFrame, settings, Services{}) {}
-
-SnowScene::SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings,
-                     Services services)
+SnowScene::SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Services services)
     : Scene(screenFrame.size())
     , screenFrame_(screenFrame)
-    , settings_(settings)
-    , services_(withDefaults(std::move(services)))
-    , clock_(*services_.clock)
+    , services_(std::move(services))
     , menuBottom_(visibleFrame.y() + visibleFrame.height() - screenFrame.y()) {
     setAnchorPoint({0, 0});
     setBackgroundColor(Qt::transparent);
@@ -51,14 +31,6 @@ SnowScene::SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Sett
 }
 
 SnowScene::~SnowScene() = default;
-
-bool SnowScene::debug() {
-    return SceneSwitches::debug();
-}
-
-bool SnowScene::frameLog() {
-    return SceneSwitches::frameLog();
-}
 
 bool SnowScene::interactive() const {
     return in_->interactive;
@@ -111,6 +83,11 @@ void SnowScene::willSleep() {
 }
 
 bool SnowScene::send(const SceneCommand& command) {
+    if (std::holds_alternative<command::ClearAll>(command)) {
+        for (SceneFeature* f : in_->clearOrder)
+            f->clearAll();
+        return true;
+    }
     return std::ranges::any_of(in_->frameOrder, [&](SceneFeature* f) { return f->handle(command); });
 }
 
@@ -148,18 +125,20 @@ void SnowScene::deliver(SceneFeature::PointerPhase phase, const PointerEvent& e)
 
 void SnowScene::frameUpdate(double currentTime) {
     Internals& in = *in_;
-    const double frameStart = clock_.media();
-    if (frameLog() && in.lastTime > 0 && currentTime - in.lastTime > 0.045 && !viewPaused()) {
+    const double frameStart = services_.clock.media();
+    const SceneSwitches& switches = services_.switches;
+    if (switches.frameLog && in.lastTime > 0 && currentTime - in.lastTime > 0.045 && !viewPaused()) {
         flog(QStringLiteral("frame gap #%1 %2 ms")
                  .arg(windowNumber())
                  .arg(static_cast<long long>((currentTime - in.lastTime) * 1000)));
     }
     const double dt = frameStep(currentTime);
-    const double now = clock_.media();
+    const double now = services_.clock.media();
     measureAbsence(now);
 
     services_.desktop->refresh(now);
-    in.space.check(now, windowNumber(), services_.desktop->ownFrame(windowNumber()), screenFrame_);
+    in.space.check(now, windowNumber(), services_.desktop->ownFrame(windowNumber()), screenFrame_,
+                   *services_.desktop);
     followOverview(now);
 
     // After 0.8 s in the garland-only mode, only the features that keep running in it run.
@@ -175,12 +154,14 @@ void SnowScene::frameUpdate(double currentTime) {
     for (SceneFeature* f : in.frameOrder)
         if (runs(f)) f->step(frame);
 
+    if (switches.debug) runTestCall(frame);
+
     if (idle) {
         askFPS(30);
     } else {
         reportInterest();
         chooseFrameRate();
-        if (debug()) writeDiagnostics(now);
+        if (switches.debug) writeDiagnostics(now);
     }
     endFrame(frameStart);
 }
@@ -192,27 +173,28 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.now = now;
     f.dt = dt;
     f.t = in.t;
-    f.wall = clock_.wall();
+    f.wall = services_.clock.wall();
     f.size = size();
     f.screenFrame = screenFrame_;
     f.menuBottom = menuBottom_;
 
     double load = 1;
-    if (settings_.realWeather()) {
-        const LiveWeather* live = settings_.liveWeather();
+    if (services_.settings.realWeather()) {
+        const LiveWeather* live = services_.settings.liveWeather();
         // Real weather without snow outside shows a little of the mode.
         if (live && live->weather()) load = live->snowOutside() ? 1 : 0.3;
     }
-    const Weather weather = settings_.effectiveWeather();
+    const Weather weather = services_.settings.effectiveWeather();
     f.weather = WeatherParams::make(weather, load * in.perf.scale());
-    f.wind = windVX(weather, settings_.effectiveWind(), in.t);
-    f.snowfall = settings_.snowfall();
-    f.onWindows = settings_.onWindows();
+    f.wind = windVX(weather, services_.settings.effectiveWind(), in.t);
+    f.snowfall = services_.settings.snowfall();
+    f.onWindows = services_.settings.onWindows();
 
     f.windows = desktop.windows();
     f.dock = desktop.dock(now);
     f.dockAutohide = desktop.dockAutohide();
-    f.ownFrame = desktop.ownFrame(windowNumber());
+    f.windowNumber = windowNumber();
+    f.ownFrame = desktop.ownFrame(f.windowNumber);
     f.space = in.space.mySpace;
     f.desktopGeneration = desktop.generation();
     f.windowsMoving = desktop.windowsMoving(now);
@@ -230,8 +212,6 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.garlandOnly = garlandOnly_;
     f.mainDisplay = isMainDisplay();
     f.asleep = asleep_;
-    f.debug = debug();
-    f.testStars = SceneSwitches::testStars();
     return f;
 }
 
@@ -247,7 +227,7 @@ double SnowScene::frameStep(double currentTime) {
 
 void SnowScene::measureAbsence(double now) {
     Internals& in = *in_;
-    const double wall = clock_.wall();
+    const double wall = services_.clock.wall();
     const double quiet = services_.quietSeconds();
     if (in.lastWall > 0) {
         // Frames stopped (the overlay slept, the machine slept); time the snow was paused by hand
@@ -258,11 +238,10 @@ void SnowScene::measureAbsence(double now) {
             in.backSince = now;
         }
     }
-    const double testAway = SceneSwitches::testAway();
-    if (testAway > 0 && in.started && !in.space.desktopHidden && in.space.mySpace) {
-        in.awaySeconds += testAway;
+    TestAbsence* testAway = services_.switches.testAway.get();
+    if (testAway && testAway->seconds() > 0 && in.started && !in.space.desktopHidden && in.space.mySpace) {
+        in.awaySeconds += testAway->take();
         in.backSince = now + 1.5;
-        SceneSwitches::clearTestAway();
     }
     in.lastWall = wall;
     in.lastQuiet = quiet;
@@ -300,6 +279,30 @@ void SnowScene::layAwaySnow(const SceneFrame& frame) {
     in.drifts.layAway(frame, away);
 }
 
+// VELTA_TEST_SANTA: once, 2.5 s into the main display's scene, the birds, a fireworks show, or Santa
+// (unless he is in the air) with a shooting star.
+void SnowScene::runTestCall(const SceneFrame& frame) {
+    Internals& in = *in_;
+    const SceneSwitches::TestCall call = services_.switches.testCall;
+    if (call == SceneSwitches::TestCall::none || in.testCalled || !frame.mainDisplay || frame.t <= 2.5)
+        return;
+    in.testCalled = true;
+    switch (call) {
+    case SceneSwitches::TestCall::birds:
+        send(command::CallBirds{});
+        break;
+    case SceneSwitches::TestCall::fireworks:
+        send(command::FireworksNow{});
+        break;
+    case SceneSwitches::TestCall::santa:
+        send(command::CallSanta{.replace = false});
+        send(command::ShootingStar{});
+        break;
+    case SceneSwitches::TestCall::none:
+        break;
+    }
+}
+
 bool SnowScene::busy(double now) const {
     const Internals& in = *in_;
     return in.interactive || services_.desktop->windowsMoving(now) ||
@@ -316,8 +319,10 @@ void SnowScene::reportInterest() {
 }
 
 void SnowScene::chooseFrameRate() {
-    const int fps = chooseFPS(settings_.fpsMode(), busy(clock_.media()), settings_.snowfall());
-    if (fps != currentFPS_ && frameLog()) flog(QStringLiteral("fps %1 -> %2").arg(currentFPS_).arg(fps));
+    const int fps =
+        chooseFPS(services_.settings.fpsMode(), busy(services_.clock.media()), services_.settings.snowfall());
+    if (fps != currentFPS_ && services_.switches.frameLog)
+        flog(QStringLiteral("fps %1 -> %2").arg(currentFPS_).arg(fps));
     askFPS(fps);
 }
 
@@ -329,8 +334,8 @@ void SnowScene::askFPS(int fps) {
 }
 
 void SnowScene::endFrame(double frameStart) {
-    const double took = clock_.media() - frameStart;
-    if (frameLog() && took > 0.008) {
+    const double took = services_.clock.media() - frameStart;
+    if (services_.switches.frameLog && took > 0.008) {
         flog(QStringLiteral("slow update #%1 %2 ms flakes %3")
                  .arg(windowNumber())
                  .arg(static_cast<long long>(took * 1000))
@@ -369,10 +374,8 @@ void SnowScene::writeDiagnostics(double now) {
                              .arg(static_cast<long long>(in.dbgFrames / (now - in.dbgStart)))
                              .arg(currentFPS_) +
                          join(&SceneFeature::DebugSegment::count) + QStringLiteral(" busy ") +
-                         yesNo(busy(now)) + join(&SceneFeature::DebugSegment::place) + QLatin1Char('\n');
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+                         yesNo(busy(now)) + join(&SceneFeature::DebugSegment::place);
+    printDiagnostic(line);
 
     in.dbgFrames = 0;
     in.dbgStart = now;

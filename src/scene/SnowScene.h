@@ -1,11 +1,11 @@
 #pragma once
 
 #include "foundation/Badge.h"
-#include "foundation/Settings.h"
 #include "scene/SceneCommand.h"
 #include "scene/SceneDesktop.h"
 #include "scene/SceneFeature.h"
 #include "scene/SceneFrame.h"
+#include "scene/SceneSwitches.h"
 #include "sprite/Scene.h"
 
 #include <QCursor>
@@ -23,6 +23,7 @@ namespace flurrin {
 class Clock;
 class FlightPlan;
 class RandomSource;
+class Settings;
 struct SnowSceneAccess;
 
 // The snow scene of one overlay window (one per display, or per display and workspace). The scene is
@@ -32,20 +33,26 @@ struct SnowSceneAccess;
 // points. Main thread only.
 class SnowScene : public Scene {
 public:
-    // What the scene reads of the process and the desktop; the defaults are the application's.
+    // Everything the scene reads of the process and the desktop. The application builds one for
+    // every scene it makes (app/AppScenes.h); tests build theirs on fakes.
     struct Services {
-        std::shared_ptr<SceneDesktop> desktop;      // null: the shared desktop
-        const Clock* clock = nullptr;               // null: the process clock
-        RandomSource* random = nullptr;             // null: the system random source
-        std::function<void(const QString&)> lesson; // empty: posts on the notification bus
-        std::function<double()> quietSeconds;       // empty: SnowQuiet::measure
-        FlightPlan* santaFlights = nullptr;         // null: the process's Santa flights
+        Settings& settings; // read every frame
+        std::shared_ptr<SceneDesktop> desktop;
+        const Clock& clock;
+        // One-off choices; the per-frame motion uses the shared fast generator (frand, rnd).
+        RandomSource& random;
+        // Announces a lesson the welcome guide ticks off.
+        std::function<void(const QString&)> lesson;
+        // Seconds the snow has been paused by hand so far (left out of an absence).
+        std::function<double()> quietSeconds;
+        // The Santa flights every scene of the process shares.
+        FlightPlan& santaFlights;
+        SceneSwitches switches;
     };
 
     // The display's frame and visible frame in global coordinates. Nothing else happens until the
-    // first frame. The scene reads `settings` every frame.
-    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings = Settings::shared());
-    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Settings& settings, Services services);
+    // first frame.
+    SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Services services);
     ~SnowScene() override;
 
     // What the scene asks of the view that shows it. A missing function reads as "no window"
@@ -94,15 +101,12 @@ public:
     bool inOverview() const;
 
     // Hands `command` to the features in order until one carries it out; false when none did (a
-    // lesson for a window this scene holds no drift for).
+    // lesson for a window this scene holds no drift for). ClearAll goes to every feature in the clear
+    // order.
     bool send(const SceneCommand& command);
     // How much snow and how many balls the scene holds; the shell keeps the richer of two duplicate
     // overlays.
     float contentScore() const;
-
-    // Class-wide developer flags (VELTA_DEBUG, VELTA_FRAMES).
-    static bool debug();
-    static bool frameLog();
 
     // The host's own state and its features (scene/SnowSceneInternals.h); tests and benchmarks look
     // inside through SnowSceneAccess (tests/scene).
@@ -139,11 +143,10 @@ private:
     void reportInterest();
     void endFrame(double frameStart);
     void deliver(SceneFeature::PointerPhase phase, const PointerEvent& e);
+    void runTestCall(const SceneFrame& frame);
 
     const QRectF screenFrame_;
-    Settings& settings_;
     Services services_;
-    const Clock& clock_;
     double menuBottom_ = 0;
     View view_;
     int currentFPS_ = 60;

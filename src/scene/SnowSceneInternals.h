@@ -34,9 +34,10 @@ struct SnowScene::Internals {
     Pointer pointer;
     Birds birds;
     Festive festive;
-    // The features in the frame loop's order, and in the order their segments appear in the
-    // diagnostic lines.
+    // The features in the frame loop's order, in the order the shovel clears them, and in the order
+    // their segments appear in the diagnostic lines.
     std::vector<SceneFeature*> frameOrder;
+    std::vector<SceneFeature*> clearOrder;
     std::vector<SceneFeature*> debugOrder;
 
     // ---- clocks and absence ----
@@ -57,6 +58,7 @@ struct SnowScene::Internals {
     // ---- developer switches ----
     int dbgFrames = 0;
     double dbgStart = 0;
+    bool testCalled = false; // the test call of VELTA_TEST_SANTA was made
 };
 
 } // namespace flurrin

@@ -22,8 +22,11 @@ SnowScene::Internals::Internals(const SceneContext& context, std::function<Clien
     // (sweeping, the shovel and the key grab act on the synced drifts) and steps last (whether the
     // overlay takes the pointer, once the balls have moved).
     , frameOrder{&flakes, &balls, &santa, &birds, &festive, &drifts, &pointer}
-    // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]" and "... flakes n balls
-    // n busy ... dock ... roofs n".
+    // The shovel: the drifts' show of lumps comes first, then the balls burst. Their chunks fill the
+    // air up to the limit of lumps in flight, which would leave no room for the show.
+    , clearOrder{&drifts, &balls}
+    // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]" and
+    // "... flakes n balls n busy ... dock ... roofs n".
     , debugOrder{&flakes, &santa, &balls, &drifts} {}
 
 void SnowScene::wireFeatures() {
@@ -31,8 +34,9 @@ void SnowScene::wireFeatures() {
         if (view_.setCursor) view_.setCursor(holding ? MittenCursor::holding() : MittenCursor::open());
     };
     in_ = std::make_unique<Internals>(
-        SceneContext{size(), settings_, *services_.random, services_.lesson, clock_, mitten},
-        [desktop = services_.desktop] { return desktop->clients(); }, *services_.santaFlights);
+        SceneContext{size(), services_.settings, services_.random, services_.lesson, services_.clock, mitten,
+                     *services_.desktop, services_.switches},
+        [desktop = services_.desktop] { return desktop->clients(); }, services_.santaFlights);
     for (const SceneFeature* f : in_->frameOrder)
         addChild(f->root());
 }

@@ -1,16 +1,14 @@
 #include "scene/SpaceWatch.h"
 
-#include "desktop/Screens.h"
-#include "desktop/SpaceInfo.h"
 #include "foundation/Log.h"
+#include "scene/SceneWorkspaces.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace flurrin {
 
 void SpaceWatch::check(double now, std::uint32_t windowNumber, const std::optional<QRectF>& own,
-                       const QRectF& screenFrame) {
+                       const QRectF& screenFrame, SceneWorkspaces& workspaces) {
     if (!spaceCheckDue && now - spaceChecked < period) return;
     if (windowNumber == 0 || !own) return;
     // A panel still being placed on its display would be counted on the wrong workspace.
@@ -18,15 +16,8 @@ void SpaceWatch::check(double now, std::uint32_t windowNumber, const std::option
     spaceCheckDue = false;
     spaceChecked = now;
 
-    const std::vector<Screen> screens = Screens::list();
-    const auto it = std::ranges::find_if(screens, [&](const Screen& s) {
-        return s.frame.x() == screenFrame.x() && s.frame.y() == screenFrame.y() &&
-               s.frame.width() == screenFrame.width() && s.frame.height() == screenFrame.height();
-    });
-    // A display going away: the questions are asked without one.
-    const Screen* screen = it == screens.end() ? nullptr : &*it;
-    mySpace = SpaceInfo::spaceID(windowNumber, screen);
-    const std::optional<bool> full = SpaceInfo::isFullScreenSpace(windowNumber, screen);
+    mySpace = workspaces.spaceOf(windowNumber, screenFrame);
+    const std::optional<bool> full = workspaces.fullScreenSpace(windowNumber, screenFrame);
     if (!full || *full == desktopHidden) return;
     dlog([&] {
         return QStringLiteral("scene #%1 full-screen space %2")

@@ -72,12 +72,12 @@ void News::apply(const QByteArray& document, Lang lang) {
 
 std::optional<NewsItem> News::visible() const {
     if (!current_) return std::nullopt;
-    const std::optional<QString> dismissed = settings_.defaults().stringValue(dismissedKey.key);
+    const std::optional<QString> dismissed = settings_.defaults().stringValue(SettingKeys::newsDismissed.key);
     return dismissed && *dismissed == current_->id ? std::nullopt : current_;
 }
 
 void News::dismiss() {
-    if (current_) settings_.set(dismissedKey, current_->id);
+    if (current_) settings_.set(SettingKeys::newsDismissed, current_->id);
     changed();
 }
 

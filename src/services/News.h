@@ -31,8 +31,6 @@ public:
     static constexpr int refreshMs = 6 * 60 * 60 * 1000;
     // An announcement is a few texts in seven languages: a larger file is not read.
     static constexpr qint64 largestDocument = 64 * 1024;
-    // The id of the announcement the user closed last; kept by this class alone.
-    static constexpr StringSetting dismissedKey{u"newsDismissed"};
 
 private:
     void changed();

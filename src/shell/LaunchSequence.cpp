@@ -20,7 +20,6 @@ namespace {
 
 // A launch this soon after the machine started is a login: no main window once welcomed.
 constexpr double launchWindowUptime = 180;
-const QString welcomedKey = QStringLiteral("welcomed");
 const QString updatedArgument = QStringLiteral("--updated");
 
 bool envSet(const char* name) {
@@ -69,8 +68,8 @@ void LaunchSequence::run(const QStringList& arguments) {
         stampBundle(updated);
     }
 
-    Defaults& d = settings_.defaults();
-    if ((machine_.uptime() > launchWindowUptime || !d.boolValue(welcomedKey)) && !envSet("VELTA_NO_WINDOW"))
+    const bool welcomed = settings_.value(SettingKeys::welcomed);
+    if ((machine_.uptime() > launchWindowUptime || !welcomed) && !envSet("VELTA_NO_WINDOW"))
         scheduler_.after(0, [&ui] { ui.showMainWindow(); });
 
     // X11 lets every client read the window list: no permission to ask for, so no Dock button.
@@ -78,8 +77,8 @@ void LaunchSequence::run(const QStringList& arguments) {
         scheduler_.after(1.0, [&ui, page = *page] { ui.showWelcome(false, page, [] {}); });
         return;
     }
-    if (!d.boolValue(welcomedKey)) {
-        d.set(welcomedKey, true);
+    if (!welcomed) {
+        settings_.set(SettingKeys::welcomed, true);
         scheduler_.after(1.5, [&ui] { ui.showWelcome(false, 0, [] {}); });
     }
 }
@@ -91,12 +90,11 @@ std::optional<int> LaunchSequence::guidePageSwitch() {
 
 // A new copy of the application (not the updater's own replacement) shows the guide again.
 void LaunchSequence::stampBundle(bool updated) {
-    Defaults& d = settings_.defaults();
-    const QString key = QStringLiteral("bundleStamp");
     const double created = machine_.bundleCreated ? machine_.bundleCreated() : 0;
-    const double old = d.doubleValue(key);
-    d.set(key, created);
-    if (old != 0 && created != 0 && std::abs(created - old) > 1.0 && !updated) d.set(welcomedKey, false);
+    const double old = settings_.value(SettingKeys::bundleStamp);
+    settings_.set(SettingKeys::bundleStamp, created);
+    if (old != 0 && created != 0 && std::abs(created - old) > 1.0 && !updated)
+        settings_.set(SettingKeys::welcomed, false);
 }
 
 } // namespace flurrin

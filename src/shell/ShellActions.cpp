@@ -111,7 +111,7 @@ void ShellActions::showHelpItem() {
 }
 
 void ShellActions::startSnowFromGuide() {
-    settings_.defaults().set(QStringLiteral("guideSeen"), true);
+    settings_.set(SettingKeys::guideSeen, true);
     if (settings_.paused()) settings_.setPaused(false);
     pause_.apply();
     services_.ui.showMainWindow();

@@ -123,9 +123,8 @@ void LiveWallpaper::applySystemWallpaper() {
 
 void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const DesktopPictureState& state) {
     const qint64 code = parts_.settings.wallpaper();
-    Defaults& defaults = parts_.settings.defaults();
     const std::map<QString, DesktopPicture> stored =
-        rememberedPictures(defaults.storedValue(originalKey).toObject());
+        rememberedPictures(parts_.settings.value(SettingKeys::originalWallpapers));
     std::map<QString, DesktopPicture> originals = stored;
 
     for (const PictureDisplay& display : displays) {
@@ -159,7 +158,7 @@ void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const
             setDesktopSoftly(display, own->second, PictureFit::restore, current);
         }
     }
-    if (originals != stored) defaults.set(originalKey, storedPictures(originals));
+    if (originals != stored) parts_.settings.set(SettingKeys::originalWallpapers, storedPictures(originals));
     if (!std::exchange(tidiedOnce_, true)) scheduleTidy();
 }
 

@@ -66,10 +66,6 @@ public:
     explicit LiveWallpaper(LiveWallpaperParts parts, LiveWallpaperTiming timing = {});
     ~LiveWallpaper() override;
 
-    // The remembered user pictures: display id -> the file it showed before ours replaced it, or, where
-    // the desktop keeps more with it, {"path", "pictures", "options"} as DesktopPicture holds them.
-    static inline const QString originalKey = QStringLiteral("originalWallpapers");
-
     std::optional<std::vector<Picture>> pictures() const override { return pictures_.pictures(); }
     QStringList legacyFiles() const override { return pictures_.legacyFiles(); }
     void applySystemWallpaper() override;

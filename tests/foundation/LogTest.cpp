@@ -38,6 +38,13 @@ TEST_F(LogTest, DebugMessageIsNotBuiltWhileTheLogIsOff) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "1234.568 hello ❄\n");
 }
 
+TEST_F(LogTest, DiagnosticLinesCarryNoTimePrefix) {
+    setVeltaDebugForTesting(false);
+    testing::internal::CaptureStderr();
+    printDiagnostic(QStringLiteral("fps 60 target 60 ❄"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "fps 60 target 60 ❄\n");
+}
+
 TEST_F(LogTest, PerfLogAppendsAndStartsAfreshBeyondTheLimit) {
     setVeltaDebugForTesting(false);
     const QString path = perfLogPath();

@@ -16,22 +16,17 @@ constexpr double pi = std::numbers::pi;
 // The throw test on a scene with a wide window drift at (100, 400) holding 3 pt of snow.
 class ThrowTestScene : public SceneFixture {
 protected:
-    explicit ThrowTestScene(bool debugging = true)
-        : debug_(debugging ? std::make_unique<EnvGuard>("VELTA_DEBUG", "")
-                           : std::make_unique<EnvGuard>("VELTA_DEBUG")) {
-        SceneSwitches::reload();
+    explicit ThrowTestScene(bool debugging = true) {
+        switches.debug = debugging;
+        switches.testThrow = true;
         settings.setSnowfall(false);
     }
-    ~ThrowTestScene() override { setVeltaDebugForTesting(false); }
 
     static SurfacePtr roof(SnowSceneAccess a) {
-        SurfacePtr s = a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 100, 400, 400);
-        std::fill(s->h.begin(), s->h.end(), 3.0f);
+        SurfacePtr s = a.addSurface(DriftKey::ofWindow(5), 100, 400, 400);
+        s->setHeights(std::vector<float>(s->heights().size(), 3.0f));
         return s;
     }
-
-    EnvGuard throwing_{"VELTA_TEST_THROW", "1"};
-    std::unique_ptr<EnvGuard> debug_;
 };
 
 class ThrowTestWithoutDebug : public ThrowTestScene {
@@ -82,29 +77,26 @@ TEST_F(ThrowTestScene, TheReportGoesWithItsScene) {
 }
 
 TEST(BallTestHooks, ReportLine) {
-    Surface s(QStringLiteral("w3"), Surface::Kind::window);
+    Surface s(DriftKey::ofWindow(3));
     EXPECT_EQ(BallTestHooks::throwReport(s, 0, 2),
-              QStringLiteral("throw w3 roof snow 0 -> 0 peak 0.0 balls 2\n"));
+              QStringLiteral("throw w3 roof snow 0 -> 0 peak 0.0 balls 2"));
     s.setGeometry(0, 0, 20);
-    std::fill(s.h.begin(), s.h.end(), 3.0f);
+    s.setHeights(std::vector<float>(s.heights().size(), 3.0f));
     EXPECT_EQ(BallTestHooks::throwReport(s, 40.7f, 1),
-              QStringLiteral("throw w3 roof snow 40 -> 30 peak 3.0 balls 1\n"));
-    s.h[4] = 12.5f;
+              QStringLiteral("throw w3 roof snow 40 -> 30 peak 3.0 balls 1"));
+    s.setHeight(4, 12.5f);
     EXPECT_EQ(BallTestHooks::throwReport(s, 40, 0),
-              QStringLiteral("throw w3 roof snow 40 -> 39 peak 12.5 balls 0\n"));
+              QStringLiteral("throw w3 roof snow 40 -> 39 peak 12.5 balls 0"));
 }
 
 class SnowmanTestScene : public DriftFixture {
 protected:
     SnowmanTestScene() {
-        SceneSwitches::reload();
+        switches.debug = true;
+        switches.testSnowmanX = 300;
         setVeltaDebugForTesting(true);
     }
     ~SnowmanTestScene() override { setVeltaDebugForTesting(false); }
-
-    EnvGuard debug_{"VELTA_DEBUG", ""};
-    EnvGuard snowman_{"VELTA_TEST_SNOWMAN", ""};
-    EnvGuard x_{"VELTA_TEST_SNOWMAN_X", "abc"};
 };
 
 TEST_F(SnowmanTestScene, SnowmenOnTheGroundAndTheWidestRoofOnceAfterTwoAndAHalfSeconds) {
@@ -117,7 +109,7 @@ TEST_F(SnowmanTestScene, SnowmenOnTheGroundAndTheWidestRoofOnceAfterTwoAndAHalfS
         frame();
     const auto& all = access().balls().all();
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_DOUBLE_EQ(all[0]->p.x(), 300) << "a number that does not parse: 300";
+    EXPECT_DOUBLE_EQ(all[0]->p.x(), 300) << "at the switch's x";
     EXPECT_NEAR(all[0]->area, pi * 26 * 26, 1e-6);
     EXPECT_NEAR(all[1]->area, pi * 17 * 17, 1e-6);
     EXPECT_DOUBLE_EQ(all[2]->p.x(), 500) << "the roof's middle";

@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "DriftFixture.h"
 #include "scene/Lesson.h"
 
@@ -18,8 +19,8 @@ protected:
 
     Balls& balls() { return access().balls(); }
     SurfacePtr roof(double x0 = 100, double y = 400, double width = 200,
-                    const QString& key = QStringLiteral("w5")) {
-        return access().addSurface(key, Surface::Kind::window, x0, y, width);
+                    DriftKey key = DriftKey::ofWindow(5)) {
+        return access().addSurface(key, x0, y, width);
     }
     BallPtr ball(QPointF p, double r, bool lump = false) { return balls().add(p, pi * r * r, lump); }
     // One step of the physics alone.
@@ -62,7 +63,7 @@ TEST_F(BallsTest, ImpactsBounceStopOrBurst) {
 
 TEST_F(BallsTest, LandingToleranceRestHeightAndCoveredColumns) {
     SurfacePtr s = roof();
-    std::fill(s->h.begin(), s->h.end(), 12.0f); // deep snow does not raise a ball
+    s->setHeights(std::vector<float>(s->heights().size(), 12.0f)); // deep snow does not raise a ball
     const double top = 401.5, r = 8;
     BallPtr within = ball({150, top - 0.75 + r}, r);
     BallPtr below = ball({180, top - 0.76 + r}, r);
@@ -72,17 +73,16 @@ TEST_F(BallsTest, LandingToleranceRestHeightAndCoveredColumns) {
     EXPECT_TRUE(below->onSurface.expired()) << "more than 0.75 pt below the line: it falls through";
 
     // A column covered by a window in front takes no ball, unless the ball rested there already.
-    s->cap[static_cast<std::size_t>((250 - 100) / CW)] = 0.5f;
     BallPtr fresh = ball({250, top + r + 0.1}, r);
     within->p.setX(151);
-    s->cap[static_cast<std::size_t>((151 - 100) / CW)] = 0.5f;
+    test::cover(*s, {{static_cast<int>((250 - 100) / CW), 0.5f}, {static_cast<int>((151 - 100) / CW), 0.5f}});
     physics();
     EXPECT_TRUE(fresh->onSurface.expired());
     EXPECT_EQ(within->onSurface.lock(), s) << "kept its resting place";
 }
 
 TEST_F(BallsTest, OnTheDockABallMayHangHalfARadiusBeyondTheEnds) {
-    SurfacePtr dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 500, 60, 300);
+    SurfacePtr dock = access().addSurface(DriftKey::dock(), 500, 60, 300);
     SurfacePtr window = roof();
     const double r = 10;
     BallPtr onDock = ball({500 - 4.9, 61.5 + r}, r);
@@ -94,9 +94,9 @@ TEST_F(BallsTest, OnTheDockABallMayHangHalfARadiusBeyondTheEnds) {
 
 TEST_F(BallsTest, ASurfaceWithoutColumnsIsNoSurface) {
     // Mended: such a drift was indexed at column -1.
-    auto empty = std::make_shared<Surface>(QStringLiteral("w8"), Surface::Kind::window);
+    auto empty = std::make_shared<Surface>(DriftKey::ofWindow(8));
     empty->y = 400;
-    access().drifts().add(empty);
+    access().addDrift(empty);
     BallPtr b = ball({0.5, 401.5 + 8}, 8);
     physics();
     EXPECT_TRUE(b->onSurface.expired());
@@ -160,7 +160,7 @@ TEST_F(BallsTest, ABallDroppedOnACentredBallSitsOnItAndHeapsPassThrough) {
 
 TEST_F(BallsTest, RollingGrowsAboveTwentyFivePointsASecondUpToRadius65) {
     SurfacePtr s = roof(100, 400, 600);
-    std::fill(s->h.begin(), s->h.end(), 10.0f);
+    s->setHeights(std::vector<float>(s->heights().size(), 10.0f));
     struct Case {
         double vx;
         bool grows;
@@ -230,10 +230,7 @@ TEST_F(BallsTest, AThrownHeapSplatsIntoTheDriftAndRemovingOneDoesNotSkipTheNext)
     physics();
     EXPECT_FALSE(alive(heap));
     EXPECT_FALSE(alive(smashed)) << "the next ball is looked at after a removal";
-    float snow = 0;
-    for (const float h : s->h)
-        snow += h;
-    EXPECT_GT(snow, 0.8 * pi * 100 / CW * 0.9 * 0.8);
+    EXPECT_GT(s->mass(), 0.8 * pi * 100 / CW * 0.9 * 0.8);
 }
 
 TEST_F(BallsTest, SplatOnNothingBursts) {

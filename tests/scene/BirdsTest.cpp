@@ -1,5 +1,8 @@
 #include "scene/birds/Birds.h"
 
+#include "DriftCover.h"
+#include "FeatureContext.h"
+#include "RecordedSnow.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
@@ -18,37 +21,16 @@ namespace {
 
 constexpr QPointF farAway{-100000, -100000};
 
-// The birds' neighbours: drifts the test lays out, and a record of the lumps thrown.
-struct FakeHabitat final : DriftList, LooseSnow {
+// The drifts the birds sit on: those the test lays out.
+struct FakeHabitat final : DriftList {
     std::vector<SurfacePtr> drifts;
-    struct Chunk {
-        QPointF p;
-        Vec2 v;
-        float mass;
-        bool lands;
-        double noLand;
-    };
-    std::vector<Chunk> chunks;
-    int room = 600;
 
     const std::vector<SurfacePtr>& list() const override { return drifts; }
-    void stir(QPointF, Vec2) override {}
-    bool spawnChunk(QPointF p, Vec2 v, float mass, bool lands, double noLand) override {
-        if (room <= 0) return false;
-        --room;
-        chunks.push_back({p, v, mass, lands, noLand});
-        return true;
-    }
-    int chunkCount() const override { return static_cast<int>(chunks.size()); }
-    bool powderRoom() const override { return true; }
-    void spawnPowder(const SceneFrame&, QPointF, Vec2) override {}
-    void burst(double, double, double, double, int) override {}
 
-    SurfacePtr add(const QString& key, Surface::Kind kind, double x0, double y, double width,
-                   float height = 8) {
-        auto s = std::make_shared<Surface>(key, kind);
+    SurfacePtr add(DriftKey key, double x0, double y, double width, float height = 8) {
+        auto s = std::make_shared<Surface>(key);
         s->setGeometry(x0, y, width);
-        std::fill(s->h.begin(), s->h.end(), height);
+        s->setHeights(std::vector<float>(s->heights().size(), height));
         drifts.push_back(s);
         return s;
     }
@@ -71,6 +53,7 @@ protected:
         f.dt = dt;
         f.t = t;
         f.size = size;
+        f.screenFrame = QRectF(QPointF(0, 0), size);
         f.input = Lazy<SceneFrame::Input>([m = mouse] { return SceneFrame::Input{m, 0, {}}; });
         birds.step(f);
     }
@@ -87,28 +70,31 @@ protected:
     Settings settings{defaults};
     SeededRandomSource source{42};
     FakeHabitat habitat;
+    test::RecordedSnow snow;
     QSizeF size{1440, 900};
     test::ManualClock clock;
-    Birds birds{SceneContext{size, settings, source, {}, clock, {}}, habitat, habitat};
+    test::FeatureContextParts parts;
+    Birds birds{SceneContext{size, settings, source, {}, clock, {}, parts.workspaces, parts.switches},
+                habitat, snow};
     QPointF mouse = farAway;
     double t = 0;
 };
 
 TEST_F(BirdsTest, PerchStandsOneBelowTheVisibleSnowAndIgnoresDriftsWithoutColumns) {
-    const SurfacePtr s = habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 200, 6);
-    s->cap[3] = 2;
+    const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 100, 500, 200, 6);
+    test::cover(*s, {{3, 2}});
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 0), 505);
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 7), 501);   // column 3: the cap limits what shows
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, -20), 505); // clamped to the first column
     EXPECT_DOUBLE_EQ(*Birds::perch(*s, 900), 505); // and to the last
 
-    const Surface empty(QStringLiteral("w2"), Surface::Kind::window);
+    const Surface empty(DriftKey::ofWindow(2));
     ASSERT_EQ(empty.n, 0);
     EXPECT_FALSE(Birds::perch(empty, 0));
 }
 
 TEST_F(BirdsTest, VisitsComeOnlyWhenDueAndWhileTheSettingIsOn) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 400);
     frame();
     const double due = birds.nextVisit();
     EXPECT_GE(due, t + 150 - 1e-9);
@@ -124,8 +110,8 @@ TEST_F(BirdsTest, VisitsComeOnlyWhenDueAndWhileTheSettingIsOn) {
 
 TEST_F(BirdsTest, AFlockPerchesWithinTenPointsOfTheDriftsEnds) {
     // A 100 pt drift with snow only in the column 10 pt from its right end.
-    const SurfacePtr s = habitat.add(QStringLiteral("w1"), Surface::Kind::window, 300, 400, 100, 0);
-    s->h[45] = 6;
+    const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 300, 400, 100, 0);
+    s->setHeight(45, 6);
     for (int run = 0; run < 20; ++run) {
         birds.callBirds();
         for (const auto& b : birds.birds()) {
@@ -147,9 +133,9 @@ TEST_F(BirdsTest, AFlockPerchesWithinTenPointsOfTheDriftsEnds) {
 }
 
 TEST_F(BirdsTest, NarrowDriftsSendTheFlockToTheGround) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 80);
-    habitat.add(QStringLiteral("dock"), Surface::Kind::dock, 500, 40, 60);
-    const SurfacePtr ground = habitat.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440, 0);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 80);
+    habitat.add(DriftKey::dock(), 500, 40, 60);
+    const SurfacePtr ground = habitat.add(DriftKey::ground(), 0, 0, 1440, 0);
     birds.callBirds();
     ASSERT_FALSE(birds.birds().empty());
     for (const auto& b : birds.birds())
@@ -157,17 +143,17 @@ TEST_F(BirdsTest, NarrowDriftsSendTheFlockToTheGround) {
 }
 
 TEST_F(BirdsTest, NobodyComesWithoutAPlaceToSit) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 60);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 60);
     birds.callBirds();
     EXPECT_TRUE(birds.birds().empty());
     // A ground without columns is no place either.
-    habitat.drifts.push_back(std::make_shared<Surface>(QStringLiteral("ground"), Surface::Kind::ground));
+    habitat.drifts.push_back(std::make_shared<Surface>(DriftKey::ground()));
     birds.callBirds();
     EXPECT_TRUE(birds.birds().empty());
 }
 
 TEST_F(BirdsTest, ThePointerScaresAtLessThan110Points) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 500, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 500, 400);
     for (const double distance : {110.0, 109.0}) {
         birds.callBirds();
         settle();
@@ -183,6 +169,28 @@ TEST_F(BirdsTest, ThePointerScaresAtLessThan110Points) {
     }
 }
 
+TEST_F(BirdsTest, APointerOverTheNeighbouringDisplayIsFarAway) {
+    // A drift along the right edge of the display; the bird sits 40 pt from that edge.
+    habitat.add(DriftKey::ofWindow(1), 1100, 500, 340);
+    for (const double fromEdge : {30.0, -30.0}) { // beyond the edge, then on this display
+        birds.callBirds();
+        settle();
+        Bird& b = first();
+        ASSERT_EQ(b.state, Bird::State::sitting);
+        b.life = 1e9;
+        b.localX = 300;
+        frame();
+        ASSERT_DOUBLE_EQ(b.p.x(), 1400);
+        mouse = QPointF(size.width() + fromEdge, b.p.y()); // 70 pt or 10 pt from the bird
+        frame();
+        EXPECT_EQ(b.state == Bird::State::leaving, fromEdge < 0) << fromEdge;
+        mouse = farAway;
+        habitat.drifts.front()->x0 += 10; // its window moves: the rest leave
+        leaveAll();
+        habitat.drifts.front()->x0 -= 10;
+    }
+}
+
 TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
     struct Case {
         Surface::Kind kind;
@@ -195,7 +203,7 @@ TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
     };
     for (const Case& c : cases) {
         habitat.drifts.clear();
-        const SurfacePtr s = habitat.add(QStringLiteral("d"), c.kind, 100, 300, 400);
+        const SurfacePtr s = habitat.add(DriftKey{c.kind, 1}, 100, 300, 400);
         birds.callBirds();
         settle();
         ASSERT_FALSE(birds.busy());
@@ -212,11 +220,11 @@ TEST_F(BirdsTest, AMovedWindowScaresItsBirdsAMovedDockDoesNot) {
 }
 
 TEST_F(BirdsTest, CoveredSnowAndVanishedDriftsSendBirdsAway) {
-    const SurfacePtr s = habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 300, 400);
+    const SurfacePtr s = habitat.add(DriftKey::ofWindow(1), 100, 300, 400);
     birds.callBirds();
     settle();
     Bird& b = first();
-    s->cap[static_cast<std::size_t>(b.localX / CW)] = 0.5;
+    test::cover(*s, {{static_cast<int>(b.localX / CW), 0.5f}});
     frame();
     EXPECT_EQ(b.state, Bird::State::leaving);
 
@@ -229,19 +237,19 @@ TEST_F(BirdsTest, CoveredSnowAndVanishedDriftsSendBirdsAway) {
 }
 
 TEST_F(BirdsTest, FlyingAwayGoesAwayFromThePointAndThrowsFourPuffs) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 300, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 300, 400);
     birds.callBirds();
     settle();
     Bird& b = first();
-    habitat.chunks.clear();
+    snow.chunks.clear();
     birds.flyAway(b, b.p - QPointF(30, 0));
     EXPECT_EQ(b.state, Bird::State::leaving);
     EXPECT_GE(b.v.dx, 180);
     EXPECT_LE(b.v.dx, 260);
     EXPECT_EQ(b.node->xScale(), -1); // facing right
     EXPECT_TRUE(b.node->actionForKey(Bird::flapKey));
-    ASSERT_EQ(habitat.chunks.size(), 4u);
-    for (const auto& c : habitat.chunks) {
+    ASSERT_EQ(snow.chunks.size(), 4u);
+    for (const auto& c : snow.chunks) {
         EXPECT_FLOAT_EQ(c.mass, 0.15f);
         EXPECT_TRUE(c.lands);
         EXPECT_DOUBLE_EQ(c.noLand, 0.05);
@@ -249,15 +257,15 @@ TEST_F(BirdsTest, FlyingAwayGoesAwayFromThePointAndThrowsFourPuffs) {
         EXPECT_DOUBLE_EQ(c.p.y(), b.p.y() + 2);
     }
     // Fewer only when the air is full.
-    habitat.chunks.clear();
-    habitat.room = 2;
+    snow.chunks.clear();
+    snow.inFlight = LooseSnow::chunkLimit - 2;
     birds.flyAway(b, b.p);
-    EXPECT_EQ(habitat.chunks.size(), 2u);
+    EXPECT_EQ(snow.chunks.size(), 2u);
     EXPECT_LT(b.v.dx, 0); // a point not to its left: away to the left
 }
 
 TEST_F(BirdsTest, LeavingBirdsAreRemovedBeyondTheEdges) {
-    habitat.add(QStringLiteral("w1"), Surface::Kind::window, 100, 300, 400);
+    habitat.add(DriftKey::ofWindow(1), 100, 300, 400);
     birds.callBirds();
     const std::size_t n = birds.birds().size();
     EXPECT_EQ(birds.root()->children().size(), n);

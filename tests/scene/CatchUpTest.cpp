@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SceneFixture.h"
 #include "foundation/Log.h"
 
@@ -22,13 +23,14 @@ protected:
         access().awaySecondsRef() = seconds;
         access().backSinceRef() = clock.media() - 1;
     }
-    static float total(const Surface& s) { return std::accumulate(s.h.begin(), s.h.end(), 0.0f); }
+    static float total(const Surface& s) {
+        return std::accumulate(s.heights().begin(), s.heights().end(), 0.0f);
+    }
 };
 
 TEST_F(CatchUpTest, OneHundredSecondsOfSteadySnowLayAboutOneAndAHalfPerColumn) {
-    EnvGuard debug("VELTA_DEBUG", "");
     setVeltaDebugForTesting(true);
-    SurfacePtr ground = access().addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    SurfacePtr ground = access().addSurface(DriftKey::ground(), 0, 0, 1440);
     awayFor(100);
     testing::internal::CaptureStderr();
     access().layAwaySnow(clock.media());
@@ -37,7 +39,7 @@ TEST_F(CatchUpTest, OneHundredSecondsOfSteadySnowLayAboutOneAndAHalfPerColumn) {
     // 9 / 1000 * 0.68 * ((5.2 * 0.66 + 4.4) * 0.22 + 0.55) * 0.53 * 2 * 100 = 1.47, waving by up to 37 %.
     const float mean = total(*ground) / static_cast<float>(ground->n);
     EXPECT_NEAR(mean, 1.47, 0.15);
-    const auto [lo, hi] = std::minmax_element(ground->h.begin() + 2, ground->h.end() - 2);
+    const auto [lo, hi] = std::minmax_element(ground->heights().begin() + 2, ground->heights().end() - 2);
     EXPECT_GT(*lo, 1.47 * 0.6);
     EXPECT_LT(*hi, 1.47 * 1.4);
     EXPECT_NE(log.find("away 100 s: +1.5 pt per column on 1 drifts"), std::string::npos) << log;
@@ -47,7 +49,7 @@ TEST_F(CatchUpTest, OneHundredSecondsOfSteadySnowLayAboutOneAndAHalfPerColumn) {
 }
 
 TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfall) {
-    SurfacePtr ground = access().addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    SurfacePtr ground = access().addSurface(DriftKey::ground(), 0, 0, 1440);
     struct Case {
         const char* what;
         double backAgo;
@@ -64,7 +66,7 @@ TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfa
     for (const Case& c : cases) {
         access().awaySecondsRef() = 100;
         access().backSinceRef() = clock.media() - c.backAgo;
-        access().drifts().setSyncPending(c.needSync);
+        access().setSyncPending(c.needSync);
         access().inOverview() = c.overview;
         access().desktopHidden() = c.hidden;
         settings.setSnowfall(c.snowfall);
@@ -76,47 +78,47 @@ TEST_F(CatchUpTest, WaitsUntilTheSceneIsBackAndSyncedAndLaysNothingWithoutSnowfa
 
 TEST_F(CatchUpTest, SnowOverABackWindowIsNotLostWhereAFrontWindowLiesBelow) {
     SnowSceneAccess a = access();
-    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 400);
-    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 400, 500, 400);
+    SurfacePtr front = a.addSurface(DriftKey::ofWindow(1), 200, 300, 400);
+    SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 400, 500, 400);
     front->rank = 0;
     back->rank = 1;
-    SurfacePtr ground = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    SurfacePtr ground = a.addSurface(DriftKey::ground(), 0, 0, 1440);
     // The ground under the windows is covered, as the sync leaves it.
-    std::fill(ground->cap.begin() + 100, ground->cap.begin() + 400, 0.0f);
+    test::coverColumns(*ground, 100, 399);
     awayFor(100);
     a.layAwaySnow(clock.media());
     // Over x 400...600 both drifts lie: about 7 in 10 columns go to the front one, none are lost.
-    const float overlap = std::accumulate(front->h.begin() + 100, front->h.end(), 0.0f) +
-                          std::accumulate(back->h.begin(), back->h.begin() + 100, 0.0f);
-    const float alone = std::accumulate(front->h.begin(), front->h.begin() + 100, 0.0f);
+    const float overlap = std::accumulate(front->heights().begin() + 100, front->heights().end(), 0.0f) +
+                          std::accumulate(back->heights().begin(), back->heights().begin() + 100, 0.0f);
+    const float alone = std::accumulate(front->heights().begin(), front->heights().begin() + 100, 0.0f);
     EXPECT_NEAR(overlap / alone, 1, 0.2) << "the overlap gets as much snow as the front window alone";
-    const float onBack = std::accumulate(back->h.begin(), back->h.begin() + 100, 0.0f);
+    const float onBack = std::accumulate(back->heights().begin(), back->heights().begin() + 100, 0.0f);
     EXPECT_NEAR(onBack / overlap, 0.3, 0.12);
 }
 
 TEST_F(CatchUpTest, PrefillMakesAWavyDriftThatTapersAtTheEnds) {
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 10 * CW);
+    a.addSurface(DriftKey::ofWindow(3), 100, 400, 10 * CW);
     EXPECT_FALSE(scene().send(command::Prefill{3})) << "10 columns are too few";
     EXPECT_FALSE(scene().send(command::Prefill{4})) << "no drift for that window";
 
-    a.removeSurface(QStringLiteral("w3"));
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 200 * CW);
-    s->cap[100] = 2;
-    s->h[101] = 20;
+    a.removeSurface(DriftKey::ofWindow(3));
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 400, 200 * CW);
+    test::cover(*s, {{100, 2}});
+    s->setHeight(101, 20);
     ASSERT_TRUE(scene().send(command::Prefill{3}));
-    EXPECT_FLOAT_EQ(s->h[0], 0);
+    EXPECT_FLOAT_EQ(s->height(0), 0);
     // Column 6 lies half-way up the taper: half the wave there.
-    EXPECT_FLOAT_EQ(s->h[6], static_cast<float>((9 + 3 * std::sin(0.66) + 2 * std::sin(0.186)) * 0.5));
-    EXPECT_FLOAT_EQ(s->h[50], static_cast<float>(9 + 3 * std::sin(5.5) + 2 * std::sin(1.55)));
-    EXPECT_FLOAT_EQ(s->h[100], 0) << "a cap of 2 keeps the column as it is";
-    EXPECT_FLOAT_EQ(s->h[101], 20) << "higher snow stays";
-    EXPECT_FLOAT_EQ(s->h[199], 0);
+    EXPECT_FLOAT_EQ(s->height(6), static_cast<float>((9 + 3 * std::sin(0.66) + 2 * std::sin(0.186)) * 0.5));
+    EXPECT_FLOAT_EQ(s->height(50), static_cast<float>(9 + 3 * std::sin(5.5) + 2 * std::sin(1.55)));
+    EXPECT_FLOAT_EQ(s->height(100), 0) << "a cap of 2 keeps the column as it is";
+    EXPECT_FLOAT_EQ(s->height(101), 20) << "higher snow stays";
+    EXPECT_FLOAT_EQ(s->height(199), 0);
 }
 
 TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 800, 100 * CW);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 800, 100 * CW);
     EXPECT_FALSE(scene().send(command::Flurry{4}));
     const std::size_t before = a.flakes().all().size();
     EXPECT_TRUE(scene().send(command::Flurry{3, 0}));
@@ -131,7 +133,7 @@ TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
         EXPECT_LE(f.p.x(), 300);
         EXPECT_GE(f.p.y(), 830);
         EXPECT_LE(f.p.y(), 920) << "never above the top + 20";
-        EXPECT_TRUE(f.lands && f.roofs && !f.soft && !f.chunk);
+        EXPECT_TRUE(f.lands && f.roofs && f.kind == Flake::Kind::plain) << "large plain flakes";
         EXPECT_FLOAT_EQ(f.mass, static_cast<float>(f.size * 0.22 + 0.55) * 2.4f);
     }
 }
@@ -139,16 +141,16 @@ TEST_F(CatchUpTest, FlurryDropsFlakesOnToTheWindow) {
 TEST_F(CatchUpTest, ContentScoreCountsSnowStoredSnowAndBalls) {
     SnowSceneAccess a = access();
     EXPECT_FLOAT_EQ(scene().contentScore(), 0);
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 100, 400, 20 * CW);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 100, 400, 20 * CW);
     BallPtr ball = a.addBall({120, 410}, 8, s);
-    a.drifts().park(*s, s->key);
-    a.removeSurface(QStringLiteral("w3"));
+    a.store().keep(*s);
+    a.removeSurface(DriftKey::ofWindow(3));
     EXPECT_FLOAT_EQ(scene().contentScore(), 200) << "no drifts and one parked ball";
 
-    SurfacePtr g = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 100 * CW);
-    std::fill(g->h.begin(), g->h.end(), 2.0f);
-    g->cap.assign(g->cap.size(), 0.0f); // covered snow counts too
-    a.drifts().cache().store(QStringLiteral("w8"), 20, std::vector<float>(10, 1.5f));
+    SurfacePtr g = a.addSurface(DriftKey::ground(), 0, 0, 100 * CW);
+    g->setHeights(std::vector<float>(g->heights().size(), 2.0f));
+    test::coverColumns(*g, 0, g->n - 1); // covered snow counts too
+    a.keepGoneDrift(DriftKey::ofWindow(8), 20, 1.5f);
     a.addBall({50, 10}, 8);
     EXPECT_FLOAT_EQ(scene().contentScore(), 200 + 200 + 200 + 15);
 }

@@ -39,11 +39,15 @@ protected:
         clock.advance(dt);
         return access().syncSurfaces(clock.media(), windows);
     }
-    SurfacePtr drift(const QString& key) { return access().drifts().find(key); }
-    SurfacePtr drift(std::uint32_t id) { return access().drifts().find(QStringLiteral("w%1").arg(id)); }
+    SurfacePtr drift(DriftKey key) { return access().drifts().find(key); }
+    SurfacePtr drift(std::uint32_t id) { return access().drifts().find(DriftKey::ofWindow(id)); }
 
-    static float total(const Surface& s) { return std::accumulate(s.h.begin(), s.h.end(), 0.0f); }
-    static void fill(Surface& s, float height) { std::fill(s.h.begin(), s.h.end(), height); }
+    static float total(const Surface& s) {
+        return std::accumulate(s.heights().begin(), s.heights().end(), 0.0f);
+    }
+    static void fill(Surface& s, float height) {
+        s.setHeights(std::vector<float>(s.heights().size(), height));
+    }
     void holdButton(bool down) { desktop.pointer->current->buttons = down ? MouseButton::primary : 0; }
 };
 

@@ -10,75 +10,18 @@ namespace {
 class DriftKeepTest : public DriftFixture {
 protected:
     // A registered window drift of `columns` columns at (200, 500) holding `height` in each.
-    SurfacePtr roof(float height, int columns = 100, const QString& key = QStringLiteral("w5")) {
-        SurfacePtr s = access().addSurface(key, Surface::Kind::window, 200, 500, columns * CW);
+    SurfacePtr roof(float height, int columns = 100, DriftKey key = DriftKey::ofWindow(5)) {
+        SurfacePtr s = access().addSurface(key, 200, 500, columns * CW);
         fill(*s, height);
         return s;
     }
     std::vector<const Flake*> lumps() {
         std::vector<const Flake*> out;
         for (const Flake& f : access().flakes().all())
-            if (f.chunk && f.mass > 0) out.push_back(&f);
+            if (f.isChunk() && f.mass > 0) out.push_back(&f);
         return out;
     }
 };
-
-TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
-    SurfacePtr s = roof(10);
-    s->h[3] = 0.4f; // too little to shake
-    access().drifts().shake(record(), *s, 0.2f, 0, 0);
-    EXPECT_FLOAT_EQ(s->h[0], 8);
-    EXPECT_FLOAT_EQ(s->h[3], 0.4f);
-    // 2 per column against a threshold of 1.6: a lump for every shaken column.
-    EXPECT_EQ(lumps().size(), 99u);
-    for (const Flake* f : lumps())
-        EXPECT_LE(std::abs(f->v.dx), 40) << "sideways spread without an upward pull";
-
-    SurfacePtr t = roof(10, 100, QStringLiteral("w6"));
-    const std::size_t before = lumps().size();
-    access().drifts().shake(record(), *t, 0.2f, 0, 200);
-    double widest = 0;
-    const auto all = lumps();
-    for (std::size_t i = before; i < all.size(); ++i)
-        widest = std::max(widest, std::abs(all[i]->v.dx));
-    EXPECT_GT(widest, 40) << "with an upward pull the spread is 90 pt/s";
-    EXPECT_LE(widest, 90);
-}
-
-TEST_F(DriftKeepTest, DroppingAimsForLumpsUnderTheCap) {
-    struct Case {
-        const char* what;
-        float height;
-        int columns;
-        int inFlight;
-        int minLumps, maxLumps;
-        float minMass, maxMass; // of each lump but the last
-    };
-    const Case cases[] = {
-        {"1.0 of snow drops nothing", 0.01f, 100, 0, 0, 0, 0, 0},
-        {"small drifts: per = 2", 0.5f, 20, 0, 2, 10, 1, 3.5f},
-        {"3000 with nothing in flight: about 220 lumps", 10, 300, 0, 120, 300, 6, 30},
-        // Lumps and their puffs fill the 10 places left; each lump is sized for 40 of them.
-        {"3000 with 590 in flight: aimed at 40, not 10", 10, 300, 590, 4, 10, 37, 120},
-    };
-    for (const Case& c : cases) {
-        while (!access().flakes().all().empty())
-            access().flakes().removeFlake(access().flakes().all().size() - 1);
-        for (int i = 0; i < c.inFlight; ++i)
-            access().flakes().spawnChunk({0, 0}, {}, 0, false, 0);
-        SurfacePtr s = roof(c.height, c.columns);
-        access().drifts().dropSnow(*s);
-        const auto thrown = lumps();
-        EXPECT_GE(static_cast<int>(thrown.size()), c.minLumps) << c.what;
-        EXPECT_LE(static_cast<int>(thrown.size()), c.maxLumps) << c.what;
-        for (std::size_t i = 0; i + 1 < thrown.size(); ++i) {
-            EXPECT_GE(thrown[i]->mass, c.minMass) << c.what;
-            EXPECT_LE(thrown[i]->mass, c.maxMass) << c.what;
-        }
-        EXPECT_FLOAT_EQ(s->h[5], c.height) << c.what << ": the heights stay";
-        access().removeSurface(s->key);
-    }
-}
 
 TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
     SurfacePtr s = roof(0);
@@ -86,31 +29,31 @@ TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
     BallPtr head = access().addBall({240, 550}, 12);
     head->onBall = body;
     BallPtr elsewhere = access().addBall({900, 100}, 10);
-    access().drifts().park(*s, s->key);
+    access().store().keep(*s);
     EXPECT_EQ(access().balls().all(), std::vector<BallPtr>{elsewhere});
     EXPECT_TRUE(body->node->isHidden());
     EXPECT_TRUE(head->node->isHidden());
 
-    SurfacePtr moved = access().addSurface(QStringLiteral("w9"), Surface::Kind::window, 600, 300, 200);
-    access().drifts().unpark(s->key, *moved);
+    SurfacePtr moved = access().addSurface(DriftKey::ofWindow(9), 600, 300, 200);
+    access().store().unpark(s->key, *moved);
     ASSERT_EQ(access().balls().all().size(), 3u);
     EXPECT_EQ(body->p, QPointF(640, 320));
     EXPECT_EQ(head->p, QPointF(640, 350));
     EXPECT_FALSE(head->node->isHidden());
-    EXPECT_FALSE(access().drifts().cache().hasParked(s->key));
+    EXPECT_FALSE(access().drifts().store().cache().hasParked(s->key));
 }
 
 TEST_F(DriftKeepTest, The81stCachedKeyEvictsTheOldestWithItsBalls) {
-    SurfacePtr s = roof(3, 20);
+    SurfacePtr s = roof(3, 20, DriftKey::ofWindow(0));
     BallPtr ball = access().addBall({220, 510}, 10, s);
-    access().drifts().park(*s, QStringLiteral("w0"));
-    for (int i = 0; i < 81; ++i)
-        access().drifts().cacheHeights(QStringLiteral("w%1").arg(i), *s);
-    EXPECT_EQ(access().drifts().cache().order().size(), 80u);
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w0")));
-    EXPECT_FALSE(access().drifts().cache().hasParked(QStringLiteral("w0")));
+    access().store().keep(*s);
+    for (std::uint32_t i = 1; i <= 80; ++i)
+        access().keepGoneDrift(DriftKey::ofWindow(i), 40, 3);
+    EXPECT_EQ(access().drifts().store().cache().order().size(), 80u);
+    EXPECT_FALSE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(0)));
+    EXPECT_FALSE(access().drifts().store().cache().hasParked(DriftKey::ofWindow(0)));
     EXPECT_EQ(ball->node->parent(), nullptr) << "the evicted ball left the scene";
-    EXPECT_EQ(access().drifts().cache().order().front(), QStringLiteral("w1"));
+    EXPECT_EQ(access().drifts().store().cache().order().front(), DriftKey::ofWindow(1));
 }
 
 TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
@@ -118,30 +61,30 @@ TEST_F(DriftKeepTest, VanishedWindowsAreWatchedForOneAndAHalfSeconds) {
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
     fill(*drift(1), 4);
     ASSERT_TRUE(sync({}));
-    ASSERT_EQ(access().drifts().vanishedCount(), 1u);
+    ASSERT_EQ(access().drifts().store().vanishedCount(), 1u);
 
     // Still there at 1.5 s: watched; past it: stored, no longer watched.
     for (int i = 0; i < 12; ++i) {
         clock.advance(0.125);
-        access().drifts().checkVanished(clock.media());
+        access().checkVanished(clock.media());
     }
-    EXPECT_EQ(access().drifts().vanishedCount(), 1u) << "1.5 s";
+    EXPECT_EQ(access().drifts().store().vanishedCount(), 1u) << "1.5 s";
     clock.advance(0.125);
-    access().drifts().checkVanished(clock.media());
-    EXPECT_EQ(access().drifts().vanishedCount(), 0u);
-    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    access().checkVanished(clock.media());
+    EXPECT_EQ(access().drifts().store().vanishedCount(), 0u);
+    EXPECT_TRUE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(1)));
     ASSERT_TRUE(sync({win(1, 100, 500, 400)}));
-    EXPECT_FLOAT_EQ(drift(1)->h[20], 4) << "back later: the snow is back";
+    EXPECT_FLOAT_EQ(drift(1)->height(20), 4) << "back later: the snow is back";
 
     // Gone within the watch: its snow falls from where the window was, its balls reappear there.
     BallPtr ball = access().addBall({drift(1)->x0 + 30, drift(1)->y + 10}, 10, drift(1));
     ASSERT_TRUE(sync({}));
     desktop.windows->clients.clear();
     clock.advance(0.2);
-    access().drifts().checkVanished(clock.media());
-    EXPECT_EQ(access().drifts().vanishedCount(), 0u);
+    access().checkVanished(clock.media());
+    EXPECT_EQ(access().drifts().store().vanishedCount(), 0u);
     EXPECT_GT(lumps().size(), 10u);
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(1)));
     EXPECT_FALSE(ball->node->isHidden());
     EXPECT_EQ(access().balls().all().size(), 1u);
 }
@@ -160,16 +103,16 @@ TEST_F(DriftKeepTest, AStoredWindowThatClosesElsewhereIsForgotten) {
     for (int i = 0; i < 30; ++i)
         frame(0.1); // past the watch
     ASSERT_EQ(drift(1), nullptr);
-    ASSERT_EQ(access().drifts().vanishedCount(), 0u);
-    ASSERT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    ASSERT_EQ(access().drifts().store().vanishedCount(), 0u);
+    ASSERT_TRUE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(1)));
 
     // Window 1 closes over there; a new window later gets its number.
     desktop.windows->clients.erase(desktop.windows->clients.begin());
     frame(1.1);
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
-    EXPECT_FALSE(access().drifts().cache().hasParked(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(1)));
+    EXPECT_FALSE(access().drifts().store().cache().hasParked(DriftKey::ofWindow(1)));
     EXPECT_EQ(ball->node->parent(), nullptr);
-    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w2")))
+    EXPECT_TRUE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(2)))
         << "window 2 still exists";
 
     client(1, 100, 500, 400);
@@ -192,12 +135,12 @@ TEST_F(DriftKeepTest, AWorkspaceSwitchReadsTheClientListOncePerCheck) {
         w.desktop = 1;
     const int before = desktop.windows->idReads;
     frame(0.05);
-    ASSERT_EQ(access().drifts().vanishedCount(), 20u);
+    ASSERT_EQ(access().drifts().store().vanishedCount(), 20u);
     EXPECT_EQ(desktop.windows->idReads - before, 2)
         << "one read answers for all twenty windows of the sync, one for the first check";
     for (int i = 0; i < 35; ++i)
         frame(0.05);
-    EXPECT_EQ(access().drifts().vanishedCount(), 0u);
+    EXPECT_EQ(access().drifts().store().vanishedCount(), 0u);
     // A check every 0.15 s and the stored windows' check once a second; a read per window would be 260.
     EXPECT_LE(desktop.windows->idReads - before, 16);
 }

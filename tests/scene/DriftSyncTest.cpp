@@ -28,7 +28,7 @@ TEST_F(DriftSyncTest, WhichWindowTopsCarryADrift) {
     for (const Case& c : cases) {
         ASSERT_TRUE(sync({c.w})) << c.what;
         EXPECT_EQ(drift(1) != nullptr, c.drift) << c.what;
-        EXPECT_NE(drift(QStringLiteral("ground")), nullptr) << c.what;
+        EXPECT_NE(drift(DriftKey::ground()), nullptr) << c.what;
         ASSERT_TRUE(sync({})) << c.what; // the next case starts afresh
     }
 }
@@ -59,7 +59,7 @@ TEST_F(DriftSyncTest, CapsUnderTheMenuBarAndBehindOtherWindows) {
     for (const Case& c : cases) {
         ASSERT_TRUE(sync(c.windows)) << c.what;
         ASSERT_NE(drift(2), nullptr) << c.what;
-        EXPECT_FLOAT_EQ(drift(2)->cap[50], c.cap) << c.what;
+        EXPECT_FLOAT_EQ(drift(2)->cap(50), c.cap) << c.what;
         ASSERT_TRUE(sync({}));
     }
 }
@@ -95,7 +95,7 @@ TEST_F(DriftSyncTest, ADragThrowsSnowAndBallsAtTheThresholds) {
         fill(*s, 10);
         BallPtr ball = access().addBall({s->x0 + 100, s->y + 20}, 10, s);
         ASSERT_TRUE(sync({win(1, 300 + c.dx, 500 + c.dy, 400)}));
-        EXPECT_NEAR(s->h[100], c.left, 1e-3) << c.what;
+        EXPECT_NEAR(s->height(100), c.left, 1e-3) << c.what;
         EXPECT_DOUBLE_EQ(ball->p.x(), s->x0 + 100) << c.what << ": the ball rode along";
         EXPECT_EQ(ball->onSurface.expired(), c.ballsFly) << c.what;
         if (c.ballsFly && c.ballVx != 0) {
@@ -121,10 +121,10 @@ TEST_F(DriftSyncTest, AYankUpwardShakesOnceThePullSlows) {
         BallPtr ball = access().addBall({s->x0 + 100, s->y + 20}, 10, s);
         ASSERT_TRUE(sync({win(1, 300, 400 + c.up / 60, 400)}));
         EXPECT_NEAR(s->upVy, c.up, 1e-6);
-        EXPECT_FLOAT_EQ(s->h[100], 10) << "nothing flies while the pull goes on";
+        EXPECT_FLOAT_EQ(s->height(100), 10) << "nothing flies while the pull goes on";
         // The pull slows to a tenth.
         ASSERT_TRUE(sync({win(1, 300, 400 + c.up / 60 + c.up / 600, 400)}));
-        EXPECT_NEAR(s->h[100], 10 * (1 - c.fraction), 1e-3) << c.up;
+        EXPECT_NEAR(s->height(100), 10 * (1 - c.fraction), 1e-3) << c.up;
         EXPECT_EQ(ball->onSurface.expired(), c.ballsFly) << c.up;
         if (c.ballsFly) {
             EXPECT_NEAR(ball->v.dy, 0.45 * c.up, 1e-6);
@@ -161,7 +161,7 @@ TEST_F(DriftSyncTest, AClosedWindowDropsItsSnowAWorkspaceSwitchStoresIt) {
     ASSERT_TRUE(sync({win(2, 700, 600, 400)}));
     EXPECT_EQ(drift(1), nullptr);
     EXPECT_GT(access().flakes().chunkCount(), 0) << "window 1 closed while 2 stayed: its snow falls";
-    EXPECT_FALSE(access().drifts().cache().heights().contains(QStringLiteral("w1")));
+    EXPECT_FALSE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(1)));
 
     // A switch to an empty workspace: every window drift goes at once while the window exists.
     SurfacePtr two = drift(2);
@@ -170,15 +170,15 @@ TEST_F(DriftSyncTest, AClosedWindowDropsItsSnowAWorkspaceSwitchStoresIt) {
     ASSERT_TRUE(sync({}));
     EXPECT_EQ(drift(2), nullptr);
     EXPECT_EQ(access().flakes().chunkCount(), lumps) << "nothing falls";
-    EXPECT_TRUE(access().drifts().cache().heights().contains(QStringLiteral("w2")));
-    EXPECT_TRUE(access().drifts().cache().hasParked(QStringLiteral("w2")));
+    EXPECT_TRUE(access().drifts().store().cache().heights().contains(DriftKey::ofWindow(2)));
+    EXPECT_TRUE(access().drifts().store().cache().hasParked(DriftKey::ofWindow(2)));
     EXPECT_TRUE(ball->node->isHidden());
-    EXPECT_EQ(access().drifts().vanishedCount(), 1u);
+    EXPECT_EQ(access().drifts().store().vanishedCount(), 1u);
 
     // Back again elsewhere: the heights and the ball come along.
     ASSERT_TRUE(sync({win(2, 500, 400, 400)}));
     ASSERT_NE(drift(2), nullptr);
-    EXPECT_FLOAT_EQ(drift(2)->h[10], 5);
+    EXPECT_FLOAT_EQ(drift(2)->height(10), 5);
     EXPECT_FALSE(ball->node->isHidden());
     EXPECT_DOUBLE_EQ(ball->p.x(), drift(2)->x0 + 50);
     EXPECT_DOUBLE_EQ(ball->p.y(), drift(2)->y + 10);
@@ -188,8 +188,8 @@ TEST_F(DriftSyncTest, ADockGoneForAMomentKeepsItsDriftLongerIsStored) {
     ClientWindow& dock = desktop.addWindow(50, QRect(300, 840, 800, 60));
     dock.type = WindowType::dock;
     frame(0.05);
-    ASSERT_NE(drift(QStringLiteral("dock")), nullptr);
-    SurfacePtr d = drift(QStringLiteral("dock"));
+    ASSERT_NE(drift(DriftKey::dock()), nullptr);
+    SurfacePtr d = drift(DriftKey::dock());
     EXPECT_DOUBLE_EQ(d->x0, 312);
     EXPECT_DOUBLE_EQ(d->width(), 776);
     EXPECT_DOUBLE_EQ(d->y, 60);
@@ -207,42 +207,43 @@ TEST_F(DriftSyncTest, ADockGoneForAMomentKeepsItsDriftLongerIsStored) {
         EXPECT_GT(missing, 0);
         while (clock.media() < missing + c.away)
             frame(0.05);
-        EXPECT_EQ(drift(QStringLiteral("dock")) == d, c.kept) << c.away;
+        EXPECT_EQ(drift(DriftKey::dock()) == d, c.kept) << c.away;
         desktop.windows->find(50)->mapped = true;
         for (double t = 0; t < 1.6; t += 0.05)
             frame(0.05);
-        ASSERT_NE(drift(QStringLiteral("dock")), nullptr) << c.away;
-        EXPECT_FLOAT_EQ(drift(QStringLiteral("dock"))->h[100], 4) << c.away << ": the snow is back";
+        ASSERT_NE(drift(DriftKey::dock()), nullptr) << c.away;
+        EXPECT_FLOAT_EQ(drift(DriftKey::dock())->height(100), 4) << c.away << ": the snow is back";
     }
 
     // A dock of another width gets its stored snow stretched over it.
-    std::vector<float>& h = drift(QStringLiteral("dock"))->h;
+    std::vector<float> h(drift(DriftKey::dock())->heights().size());
     for (std::size_t i = 0; i < h.size(); ++i)
         h[i] = 0.05f * static_cast<float>(i);
+    drift(DriftKey::dock())->setHeights(h);
     desktop.windows->find(50)->mapped = false;
     for (double t = 0; t < 4; t += 0.05)
         frame(0.05);
-    ASSERT_EQ(drift(QStringLiteral("dock")), nullptr);
+    ASSERT_EQ(drift(DriftKey::dock()), nullptr);
     desktop.windows->find(50)->frame = QRect(100, 840, 1200, 60);
     desktop.windows->find(50)->mapped = true;
     for (double t = 0; t < 1.6; t += 0.05)
         frame(0.05);
-    SurfacePtr wide = drift(QStringLiteral("dock"));
+    SurfacePtr wide = drift(DriftKey::dock());
     ASSERT_NE(wide, nullptr);
     ASSERT_EQ(wide->n, 588);
-    EXPECT_FLOAT_EQ(wide->h[290], 0.05f * 191) << "290 / 587 * 387 = 191.2";
-    EXPECT_FLOAT_EQ(wide->h[297], 0.05f * 196) << "297 / 587 * 387 = 195.8";
-    EXPECT_FLOAT_EQ(wide->h[500], 0.05f * 330) << "500 / 587 * 387 = 329.6";
+    EXPECT_FLOAT_EQ(wide->height(290), 0.05f * 191) << "290 / 587 * 387 = 191.2";
+    EXPECT_FLOAT_EQ(wide->height(297), 0.05f * 196) << "297 / 587 * 387 = 195.8";
+    EXPECT_FLOAT_EQ(wide->height(500), 0.05f * 330) << "500 / 587 * 387 = 329.6";
 }
 
 TEST_F(DriftSyncTest, WithSnowOnWindowsOffWindowsStillCoverTheGround) {
     settings.setOnWindows(false);
     ASSERT_TRUE(sync({win(1, 100, 500, 400, 500)}));
     EXPECT_EQ(drift(1), nullptr);
-    const SurfacePtr ground = drift(QStringLiteral("ground"));
+    const SurfacePtr ground = drift(DriftKey::ground());
     ASSERT_NE(ground, nullptr);
-    EXPECT_FLOAT_EQ(ground->cap[100], 0) << "x 200 lies under the window";
-    EXPECT_FLOAT_EQ(ground->cap[10], 30);
+    EXPECT_FLOAT_EQ(ground->cap(100), 0) << "x 200 lies under the window";
+    EXPECT_FLOAT_EQ(ground->cap(10), 30);
 }
 
 TEST_F(DriftSyncTest, AFullScreenWorkspaceHasNoDrifts) {
@@ -258,9 +259,9 @@ TEST_F(DriftSyncTest, AWindowHalfOffScreenKeepsNoSnowOffScreen) {
     fill(*s, 5);
     ASSERT_TRUE(sync({win(1, 1241, 500, 400)}));
     // Line from 1249 to 1633: columns from (1440 - 1249) / 2 = 95.5 on lie off the screen.
-    EXPECT_FLOAT_EQ(s->h[94], 5);
-    EXPECT_FLOAT_EQ(s->h[95], 0);
-    EXPECT_FLOAT_EQ(s->h[191], 0);
+    EXPECT_FLOAT_EQ(s->height(94), 5);
+    EXPECT_FLOAT_EQ(s->height(95), 0);
+    EXPECT_FLOAT_EQ(s->height(191), 0);
 }
 
 } // namespace

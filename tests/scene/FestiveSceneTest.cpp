@@ -21,7 +21,7 @@ protected:
 
 TEST_F(FestiveSceneTest, CommandsCallTheBirdsAndStartAShow) {
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+    a.addSurface(DriftKey::ofWindow(5), 200, 500, 300);
     frame();
     EXPECT_TRUE(scene().send(command::CallBirds{}));
     EXPECT_FALSE(a.birds().birds().empty());
@@ -38,7 +38,7 @@ TEST_F(FestiveSceneTest, OnlyTheMainDisplayRunsTheCalendarEveryDisplayHasItsGarl
     SnowSceneAccess a = access();
     frames(150);
     EXPECT_FALSE(a.festive().fireworks());
-    EXPECT_TRUE(settings.value(Festive::eveningKey).isEmpty());
+    EXPECT_TRUE(settings.value(SettingKeys::eveningFireworks).isEmpty());
     ASSERT_TRUE(a.festive().garland());
     EXPECT_EQ(a.festive().garland()->top(), 874); // 1 pt under the top panel
 }
@@ -48,7 +48,7 @@ TEST_F(FestiveSceneTest, TheMainDisplayGivesTheEveningShow) {
     SnowSceneAccess a = access();
     frames(150);
     EXPECT_TRUE(a.festive().fireworks());
-    EXPECT_EQ(settings.value(Festive::eveningKey), QStringLiteral("2025-12-24"));
+    EXPECT_EQ(settings.value(SettingKeys::eveningFireworks), QStringLiteral("2025-12-24"));
 }
 
 TEST_F(FestiveSceneTest, GarlandOnlyKeepsTheGarlandAliveAndFadesTheRest) {
@@ -78,7 +78,7 @@ TEST_F(FestiveSceneTest, GarlandOnlyKeepsTheGarlandAliveAndFadesTheRest) {
 
 TEST_F(FestiveSceneTest, TheOverviewHidesTheBirdsAtOnce) {
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+    a.addSurface(DriftKey::ofWindow(5), 200, 500, 300);
     frame();
     scene().send(command::CallBirds{});
     a.birds().setOverview(true);
@@ -92,21 +92,25 @@ TEST_F(FestiveSceneTest, TheOverviewHidesTheBirdsAtOnce) {
         EXPECT_EQ(b->node->alpha(), 1);
 }
 
-TEST_F(FestiveSceneTest, TheTestSwitchCallsTheBirdsOrTheFireworksOnceOnTheMainDisplay) {
-    test::EnvGuard debug{"VELTA_DEBUG", ""};
+TEST_F(FestiveSceneTest, TheTestCallBringsTheBirdsTheFireworksOrSantaOnceOnTheMainDisplay) {
+    using Call = SceneSwitches::TestCall;
     testing::internal::CaptureStderr(); // the debug lines
     const struct {
+        Call call;
         const char* value;
-        bool birds, show, star;
-    } cases[] = {{"birds", true, false, false}, {"fireworks", false, true, false}, {"", false, false, true}};
+        bool birds, show, santa;
+    } cases[] = {{Call::birds, "birds", true, false, false},
+                 {Call::fireworks, "fireworks", false, true, false},
+                 {Call::santa, "santa", false, false, true}};
     for (const auto& c : cases) {
-        test::EnvGuard santa{"VELTA_TEST_SANTA", c.value};
-        SceneSwitches::reload();
+        switches.debug = true;
+        switches.testCall = c.call;
         for (const bool main : {false, true}) {
+            santaFlights.clear();
             screen.moveLeft(main ? 0 : 1440);
             const std::shared_ptr<SnowScene> scene = makeScene();
             SnowSceneAccess s{*scene};
-            s.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 300);
+            s.addSurface(DriftKey::ofWindow(5), 200, 500, 300);
             const auto run = [&](double seconds) {
                 for (double t = 0; t < seconds; t += 1.0 / 60) {
                     clock.advance(1.0 / 60);
@@ -116,19 +120,22 @@ TEST_F(FestiveSceneTest, TheTestSwitchCallsTheBirdsOrTheFireworksOnceOnTheMainDi
             run(2.4);
             EXPECT_TRUE(s.birds().birds().empty()) << c.value;
             EXPECT_FALSE(s.festive().fireworks()) << c.value;
+            EXPECT_FALSE(santaFlights.current()) << c.value;
             run(0.2);
             EXPECT_EQ(!s.birds().birds().empty(), main && c.birds) << c.value << main;
             EXPECT_EQ(s.festive().fireworks() != nullptr, main && c.show) << c.value << main;
-            // The star: the only thing beneath the festive root but a show.
+            EXPECT_EQ(santaFlights.current() != nullptr, main && c.santa) << c.value << main;
+            // Santa's shooting star: the only thing beneath the festive root but a show.
             const std::size_t stars =
                 s.festive().root()->children().size() - (s.festive().fireworks() ? 1 : 0);
-            EXPECT_EQ(stars, main && c.star ? 1u : 0u) << c.value << main;
+            EXPECT_EQ(stars, main && c.santa ? 1u : 0u) << c.value << main;
             const std::size_t flock = s.birds().birds().size();
+            santaFlights.clear();
             run(5); // once only
             EXPECT_LE(s.birds().birds().size(), flock);
+            EXPECT_FALSE(santaFlights.current()) << c.value << main;
         }
     }
-    SceneSwitches::reload();
     testing::internal::GetCapturedStderr();
 }
 

@@ -1,5 +1,6 @@
 #include "scene/festive/Festive.h"
 
+#include "FeatureContext.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
@@ -77,7 +78,8 @@ protected:
     QSizeF size{1440, 900};
     Scene scene{size};
     test::ManualClock clock;
-    Festive festive{SceneContext{size, settings, random, {}, clock, {}}};
+    test::FeatureContextParts parts;
+    Festive festive{SceneContext{size, settings, random, {}, clock, {}, parts.workspaces, parts.switches}};
     double t = 0, wall = 0;
     bool mainDisplay = true;
     bool desktopHidden = false;
@@ -85,7 +87,7 @@ protected:
 };
 
 TEST_F(FestiveTest, NewYearShowInTheFirstTwoMinutesOnceAYear) {
-    settings.set(Festive::eveningKey, QStringLiteral("2025-12-31"));
+    settings.set(SettingKeys::eveningFireworks, QStringLiteral("2025-12-31"));
     settings.setFireworksYear(2025);
     at(local(2026, 1, 1, 0, 2, 0).addSecs(-2)); // 00:01:58, checked within a second and a bit
     check();
@@ -94,14 +96,14 @@ TEST_F(FestiveTest, NewYearShowInTheFirstTwoMinutesOnceAYear) {
     EXPECT_EQ(settings.fireworksYear(), 2026);
 
     // Restarted at 00:01: the year's show was given.
-    Festive again(SceneContext{size, settings, random, {}, clock, {}});
+    Festive again(SceneContext{size, settings, random, {}, clock, {}, parts.workspaces, parts.switches});
     at(local(2026, 1, 1, 0, 1));
     again.step(frameOf(2));
     EXPECT_FALSE(again.fireworks());
 }
 
 TEST_F(FestiveTest, NewYearEndsAt0002) {
-    settings.set(Festive::eveningKey, QStringLiteral("2025-12-31"));
+    settings.set(SettingKeys::eveningFireworks, QStringLiteral("2025-12-31"));
     settings.setFireworksYear(2025);
     at(local(2026, 1, 1, 0, 2, 0));
     check();
@@ -110,7 +112,7 @@ TEST_F(FestiveTest, NewYearEndsAt0002) {
 }
 
 TEST_F(FestiveTest, NewYearDuringAnotherShowRecordsTheYearOnly) {
-    settings.set(Festive::eveningKey, QStringLiteral("2025-12-31"));
+    settings.set(SettingKeys::eveningFireworks, QStringLiteral("2025-12-31"));
     festive.startFireworks();
     const FireworksPtr running = festive.fireworks();
     at(local(2026, 1, 1, 0, 0, 30));
@@ -125,12 +127,12 @@ TEST_F(FestiveTest, TheEveningShowWaitsForAVisibleDesktopAndComesOnce) {
     desktopHidden = true;
     check();
     EXPECT_FALSE(festive.fireworks());
-    EXPECT_TRUE(settings.value(Festive::eveningKey).isEmpty());
+    EXPECT_TRUE(settings.value(SettingKeys::eveningFireworks).isEmpty());
 
     desktopHidden = false;
     check();
     ASSERT_TRUE(festive.fireworks());
-    EXPECT_EQ(settings.value(Festive::eveningKey), QStringLiteral("2025-12-24"));
+    EXPECT_EQ(settings.value(SettingKeys::eveningFireworks), QStringLiteral("2025-12-24"));
     // The show ends and removes itself; the evening does not get a second one.
     for (int i = 0; i < 60 * 40; ++i)
         frame();

@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SceneFixture.h"
 #include "scene/art/Tex.h"
 #include "sprite/Action.h"
@@ -27,7 +28,7 @@ protected:
         SnowSceneAccess a = access();
         a.flakes().newFlake(record(), p.y());
         Flake& f = a.flakes().all().back();
-        f.soft = f.bokeh = f.star = f.crystal = false;
+        f.kind = Flake::Kind::plain;
         f.depth = 0.5;
         f.phase = 0; // no sway
         f.freq = 0;
@@ -39,7 +40,9 @@ protected:
         return f;
     }
 
-    static float sum(const Surface& s) { return std::accumulate(s.h.begin(), s.h.end(), 0.0f); }
+    static float sum(const Surface& s) {
+        return std::accumulate(s.heights().begin(), s.heights().end(), 0.0f);
+    }
 };
 
 TEST_F(FlakeTest, DepthDecidesWhereAFlakeMayLand) {
@@ -51,7 +54,7 @@ TEST_F(FlakeTest, DepthDecidesWhereAFlakeMayLand) {
         EXPECT_EQ(f.roofs, f.depth <= 0.6) << f.depth;
         EXPECT_FLOAT_EQ(f.roofBoost, 2.7f);
         EXPECT_NEAR(f.size, 4.4 + 3.4 * f.depth, 1e-9);
-        EXPECT_FALSE(f.soft) << "a blizzard has no soft flakes";
+        EXPECT_FALSE(f.movesSoftly()) << "a blizzard has no soft flakes";
     }
 }
 
@@ -84,7 +87,7 @@ TEST_F(FlakeTest, TenSoftFlakesFillTheTenTenthsOfTheBand) {
     for (int i = 0; i < 10; ++i) {
         access().flakes().newFlake(record(), std::nullopt);
         const Flake& f = access().flakes().all().back();
-        ASSERT_TRUE(f.soft);
+        ASSERT_TRUE(f.movesSoftly());
         tenths.insert(static_cast<int>(f.p.x() / 144));
     }
     EXPECT_EQ(tenths, (std::multiset<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -113,7 +116,7 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
     const Case cases[] = {{Surface::Kind::window, 1.2f * 2.7f}, {Surface::Kind::dock, 1.2f}};
     for (const Case& c : cases) {
         SnowSceneAccess a = access();
-        SurfacePtr s = a.addSurface(QStringLiteral("d"), c.kind, 200, 500, 200);
+        SurfacePtr s = a.addSurface(DriftKey{c.kind, 1}, 200, 500, 200);
         plainFlake({301, 501}, 1.2f);
         a.flakes().move(record(0.05));
         EXPECT_NEAR(sum(*s), c.added, 1e-4) << static_cast<int>(c.kind);
@@ -121,7 +124,7 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
         EXPECT_EQ(landed.settleT, 0);
         EXPECT_EQ(landed.p.y(), 500);
         EXPECT_EQ(landed.rest.lock(), s);
-        a.removeSurface(QStringLiteral("d"));
+        a.removeSurface(s->key);
         a.flakes().removeFlake(a.flakes().all().size() - 1);
     }
 }
@@ -129,7 +132,7 @@ TEST_F(FlakeTest, LandingGivesTheMassToTheDrift) {
 TEST_F(FlakeTest, LumpLandsOnceWithItsOwnMass) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
     ASSERT_TRUE(a.flakes().spawnChunk({301, 502}, {0, -100}, 2, true, 0));
     for (int i = 0; i < 5; ++i)
         a.flakes().move(record(0.02));
@@ -163,7 +166,7 @@ TEST_F(FlakeTest, LumpsRestOnTheOpenGroundOnlyOverTheScene) {
 TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
     plainFlake({301, 501}, 1);
     a.flakes().move(record(0.05));
     ASSERT_EQ(a.flakes().all().back().settleT, 0);
@@ -173,14 +176,14 @@ TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
     EXPECT_NEAR(a.flakes().all().back().p.x(), 351, 1);
     EXPECT_EQ(a.flakes().all().back().p.y(), 520);
 
-    s->cap[50] = 0; // another window covers the spot
+    test::cover(*s, {{50, 0}}); // another window covers the spot
     a.flakes().move(record(0.01));
     EXPECT_TRUE(a.flakes().all().back().node->isHidden());
-    s->cap[50] = 24;
+    test::cover(*s, {});
 
     // The drift is replaced by a new object under the same key: the flake is released.
-    a.removeSurface(QStringLiteral("w3"));
-    SurfacePtr replacement = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 250, 520, 200);
+    a.removeSurface(DriftKey::ofWindow(3));
+    SurfacePtr replacement = a.addSurface(DriftKey::ofWindow(3), 250, 520, 200);
     a.flakes().move(record(0.01));
     const Flake& f = a.flakes().all().back();
     EXPECT_LT(f.settleT, 0);
@@ -191,10 +194,10 @@ TEST_F(FlakeTest, RestingFlakeFollowsItsDriftAndFallsWhenTheDriftIsReplaced) {
 TEST_F(FlakeTest, FlakeOnADriftThatIsGoneKeepsRestingUntilItFades) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
+    a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
     plainFlake({301, 501}, 1);
     a.flakes().move(record(0.05));
-    a.removeSurface(QStringLiteral("w3")); // nobody holds the drift any more
+    a.removeSurface(DriftKey::ofWindow(3)); // nobody holds the drift any more
     a.flakes().move(record(0.3));
     ASSERT_EQ(a.flakes().all().size(), 1u);
     EXPECT_GE(a.flakes().all().back().settleT, 0);
@@ -209,8 +212,8 @@ TEST_F(FlakeTest, DestroyingASceneLeavesNoDanglingDriftReferences) {
     {
         auto owned = makeScene();
         SnowSceneAccess a{*owned};
-        kept = a.addSurface(QStringLiteral("w3"), Surface::Kind::window, 200, 500, 200);
-        watched = a.addSurface(QStringLiteral("w4"), Surface::Kind::window, 600, 500, 200);
+        kept = a.addSurface(DriftKey::ofWindow(3), 200, 500, 200);
+        watched = a.addSurface(DriftKey::ofWindow(4), 600, 500, 200);
         a.flakes().newFlake(a.frameAt(clock.media()), 501.0);
     }
     EXPECT_TRUE(watched.expired()) << "the scene owned its drifts";
@@ -261,10 +264,10 @@ TEST_F(FlakeTest, PooledSpritesComeBackPlain) {
 TEST_F(FlakeTest, RestingLifetimesByKind) {
     noWind(Weather::steady);
     SnowSceneAccess a = access();
-    a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    a.addSurface(DriftKey::ground(), 0, 0, 1440);
     plainFlake({301, 1}, 1);
     Flake& star = plainFlake({501, 1}, 0);
-    star.star = true;
+    star.kind = Flake::Kind::star;
     ASSERT_TRUE(a.flakes().spawnChunk({701, 1}, {0, -50}, 1, true, 0));
     a.flakes().move(record(0.05));
     for (const Flake& f : a.flakes().all())
@@ -290,15 +293,15 @@ namespace {
 
 TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
     settings.setWeather(Weather::blizzard);
+    // Stars in 600 new flakes of a scene made with the switches as they are now.
     const auto stars = [&] {
-        SnowSceneAccess a = access();
-        while (!a.flakes().all().empty())
-            a.flakes().removeFlake(0);
+        const std::shared_ptr<SnowScene> scene = makeScene();
+        SnowSceneAccess a{*scene};
         for (int i = 0; i < 600; ++i)
-            a.flakes().newFlake(record(), 500.0);
+            a.flakes().newFlake(a.frameAt(clock.media()), 500.0);
         int n = 0;
         for (const Flake& f : a.flakes().all()) {
-            if (!f.star) continue;
+            if (f.kind != Flake::Kind::star) continue;
             ++n;
             EXPECT_EQ(f.mass, 0);
             EXPECT_GE(f.depth, 0.55);
@@ -307,8 +310,7 @@ TEST_F(FlakeTest, TestStarsNeedTheSwitchAndTheSetting) {
         return n;
     };
     EXPECT_EQ(stars(), 0) << "no switch";
-    EnvGuard on("VELTA_TEST_STARS", "");
-    SceneSwitches::reload();
+    switches.testStars = true;
     const int some = stars();
     EXPECT_GT(some, 60);
     EXPECT_LT(some, 140) << "about one in six";

@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@ class LandingTest : public SceneFixture {};
 
 TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
     SnowSceneAccess a = access();
-    SurfacePtr low = a.addSurface(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
-    SurfacePtr high = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
-    high->h[50] = 4; // x 300 ... 302: top at 304
+    SurfacePtr low = a.addSurface(DriftKey::ground(), 0, 0, 1440);
+    SurfacePtr high = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
+    high->setHeight(50, 4); // x 300 ... 302: top at 304
     struct Case {
         const char* what;
         double x, y0, y1;
@@ -44,18 +45,18 @@ TEST_F(LandingTest, BodyLandsWhereItCrossesTheHighestSnowTop) {
 
 TEST_F(LandingTest, CoveredSpotsAndTheOverviewCatchNothing) {
     SnowSceneAccess a = access();
-    SurfacePtr s = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
-    s->cap[50] = 0.9f;
+    SurfacePtr s = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
+    test::cover(*s, {{50, 0.9f}});
     EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
-    s->cap[50] = 24;
+    test::cover(*s, {});
     a.drifts().setOverview(true);
     EXPECT_FALSE(a.drifts().findLanding(301, 400, 0, true));
 }
 
 TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
     SnowSceneAccess a = access();
-    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
-    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr front = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
+    SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 200, 500, 200);
     front->rank = 0;
     back->rank = 1;
     int onBack = 0;
@@ -72,11 +73,11 @@ TEST_F(LandingTest, MostSnowForABackWindowFallsOnAFrontWindowBelow) {
 
 TEST_F(LandingTest, ASearchThatPassesTheBackWindowFindsTheFrontOne) {
     SnowSceneAccess a = access();
-    SurfacePtr front = a.addSurface(QStringLiteral("w1"), Surface::Kind::window, 200, 300, 200);
-    SurfacePtr back = a.addSurface(QStringLiteral("w2"), Surface::Kind::window, 200, 500, 200);
+    SurfacePtr front = a.addSurface(DriftKey::ofWindow(1), 200, 300, 200);
+    SurfacePtr back = a.addSurface(DriftKey::ofWindow(2), 200, 500, 200);
     front->rank = 0;
     back->rank = 1;
-    front->h[50] = 3;
+    front->setHeight(50, 3);
     int onFront = 0;
     for (int i = 0; i < 1000; ++i) {
         const auto hit = a.drifts().findLanding(301, 950, -10, true, true);

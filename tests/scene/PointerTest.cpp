@@ -23,9 +23,9 @@ protected:
 
     Pointer& pointer() { return access().pointer(); }
     Balls& balls() { return access().balls(); }
-    SurfacePtr drift(const QString& key, Surface::Kind kind, double x0, double y, double width, float snow) {
-        SurfacePtr s = access().addSurface(key, kind, x0, y, width);
-        std::fill(s->h.begin(), s->h.end(), snow);
+    SurfacePtr drift(DriftKey key, double x0, double y, double width, float snow) {
+        SurfacePtr s = access().addSurface(key, x0, y, width);
+        s->setHeights(std::vector<float>(s->heights().size(), snow));
         return s;
     }
     // The pointer at scene point `p` (whole pixels), with keys and buttons held.
@@ -44,7 +44,7 @@ protected:
     std::vector<const Flake*> chunks() {
         std::vector<const Flake*> out;
         for (const Flake& f : access().flakes().all())
-            if (f.chunk) out.push_back(&f);
+            if (f.isChunk()) out.push_back(&f);
         return out;
     }
     bool alive(const BallPtr& b) { return std::ranges::find(balls().all(), b) != balls().all().end(); }
@@ -71,12 +71,27 @@ TEST(GrabKeyTest, OptionOrControlAloneSelectAGrab) {
 }
 
 TEST_F(PointerTest, SnowNearNeedsMoreThanOneAndAHalfPointsWithinEightAbove) {
-    drift(QStringLiteral("w1"), Surface::Kind::window, 100, 100, 200, 2);
-    drift(QStringLiteral("w2"), Surface::Kind::window, 600, 100, 200, 1.5f);
+    drift(DriftKey::ofWindow(1), 100, 100, 200, 2);
+    drift(DriftKey::ofWindow(2), 600, 100, 200, 1.5f);
     EXPECT_FALSE(pointer().snowNear({200, 111}));
     EXPECT_TRUE(pointer().snowNear({200, 110}));
     EXPECT_TRUE(pointer().snowNear({95, 101})) << "6 pt beyond the end";
     EXPECT_FALSE(pointer().snowNear({700, 105})) << "too shallow";
+}
+
+TEST_F(PointerTest, SnowNearLooksFourColumnsToEachSideOfADriftAtAFractionalX) {
+    // The drift starts at x 0.1; the point lies over column 6 or 28.
+    struct Case {
+        int pointColumn, snowColumn;
+        bool near;
+    };
+    for (const Case c : {Case{28, 32, true}, Case{28, 33, false}, Case{6, 2, true}, Case{6, 1, false}}) {
+        SurfacePtr s = drift(DriftKey::ofWindow(1), 0.1, 100, 200, 0);
+        s->setHeight(c.snowColumn, 5);
+        EXPECT_EQ(pointer().snowNear({0.1 + (c.pointColumn + 0.5) * CW, 102}), c.near)
+            << c.pointColumn << " " << c.snowColumn;
+        access().removeSurface(s->key);
+    }
 }
 
 // ---- sweeping and scooping ----
@@ -90,10 +105,10 @@ TEST_F(PointerTest, TheBrushCutsACircleOutOfAWindowDrift) {
     const Case cases[] = {
         {196, 0, 0}, {196, 8, 1}, {197, 9, 5 - (5 - 2.641101f)}, {196, 10, 5}, {196, -12, 5}};
     for (const Case& c : cases) {
-        SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 100, 100, 200, 5);
+        SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 100, 200, 5);
         pointer().sweep(record(), {static_cast<double>(c.pointerX), 115});
         const double centre = c.pointerX + 5 + c.aside;
-        EXPECT_NEAR(s->h[static_cast<std::size_t>((centre - 100) / CW)], c.left, 1e-3)
+        EXPECT_NEAR(s->height(static_cast<std::size_t>((centre - 100) / CW)), c.left, 1e-3)
             << c.pointerX << " " << c.aside;
     }
     // A still pointer scatters the snow to both sides.
@@ -108,20 +123,21 @@ TEST_F(PointerTest, TheBrushCutsACircleOutOfAWindowDrift) {
 
 TEST_F(PointerTest, ScoopingTakesOnlyFastStrokesDownToTheBlade) {
     for (const double speed : {400.0, 500.0}) {
-        SurfacePtr dock = drift(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800, 20);
+        SurfacePtr dock = drift(DriftKey::dock(), 300, 60, 800, 20);
         access().mouseVel() = {speed, 0};
         pointer().sweep(record(), {500, 90});
         const int first = (504 - 14 - 300) / 2, last = (504 + 14 - 300) / 2;
         for (int i = first - 1; i <= last + 1; ++i) {
             const bool cut = speed > 450 && i >= first && i <= last;
-            EXPECT_FLOAT_EQ(dock->h[static_cast<std::size_t>(i)], cut ? 12 : 20) << speed << " column " << i;
+            EXPECT_FLOAT_EQ(dock->height(static_cast<std::size_t>(i)), cut ? 12 : 20)
+                << speed << " column " << i;
         }
     }
     EXPECT_NEAR(pointer().shovel().state().load, 0.85 * 15 * 8, 1e-3);
 }
 
 TEST_F(PointerTest, TurningTheStrokeTossesTheLoadTheOldWayAndTheLoadIsCapped) {
-    SurfacePtr ground = drift(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440, 30);
+    SurfacePtr ground = drift(DriftKey::ground(), 0, 0, 1440, 30);
     Shovel::State& sh = pointer().shovel().state();
     sh.load = 10;
     sh.dir = 1;
@@ -164,11 +180,11 @@ TEST_F(PointerTest, TheShovelFlingsWhatItCarries) {
 }
 
 TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBurstsTheBalls) {
-    SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 0, 100, 2000, 10);
+    SurfacePtr s = drift(DriftKey::ofWindow(1), 0, 100, 2000, 10);
     BallPtr ball = balls().add({300, 300}, 400, false);
     BallPtr parked = balls().add({150, 111.5}, pi * 100, false);
     parked->onSurface = s;
-    access().drifts().park(*s, s->key);
+    access().store().keep(*s);
     scene().send(command::ClearAll{});
     int shows = 0, burst = 0;
     for (const Flake* f : chunks()) {
@@ -177,9 +193,9 @@ TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBursts
     }
     EXPECT_EQ(shows, 500);
     EXPECT_EQ(burst, 22);
-    EXPECT_TRUE(std::ranges::all_of(s->h, [](float h) { return h == 0; }));
+    EXPECT_TRUE(std::ranges::all_of(s->heights(), [](float h) { return h == 0; }));
     EXPECT_TRUE(balls().all().empty());
-    EXPECT_TRUE(access().drifts().cache().parked().empty());
+    EXPECT_TRUE(access().drifts().store().cache().parked().empty());
     EXPECT_FALSE(parked->node->parent());
 }
 
@@ -216,7 +232,7 @@ TEST_F(PointerTest, ThePointersWindPushesNearFlakesOnly) {
 }
 
 TEST_F(PointerTest, AKeyGrabStartsOnlyAfterAMomentWhileMovingThroughSnow) {
-    drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 600, 10);
+    drift(DriftKey::ofWindow(1), 100, 400, 600, 10);
     const ModifierFlags option = keys({Modifier::option});
     int x = 200;
     // Three frames (0.1 s) of a held key: no grab however it moves.
@@ -248,7 +264,7 @@ TEST_F(PointerTest, TheOverlayTakesThePointerOnlyWhereSomethingCanBeGrabbed) {
     std::vector<bool> reported;
     scene().onInteractive = [&](bool on) { reported.push_back(on); };
     BallPtr ball = balls().add({300, 10}, pi * 100, false);
-    drift(QStringLiteral("w1"), Surface::Kind::window, 600, 400, 400, 10);
+    drift(DriftKey::ofWindow(1), 600, 400, 400, 10);
 
     pointAt({300, 12});
     frame();
@@ -273,19 +289,19 @@ TEST_F(PointerTest, TheOverlayTakesThePointerOnlyWhereSomethingCanBeGrabbed) {
 // ---- making, dragging and throwing ----
 
 TEST_F(PointerTest, AControlClickMakesABallOnlyAtSnow) {
-    SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 200, 2);
+    SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 400, 200, 2);
     EXPECT_FALSE(event(Phase::down, {800, 800}, 1, Qt::ControlModifier));
     EXPECT_TRUE(event(Phase::down, {200, 403}, 1, Qt::ControlModifier));
     const BallPtr ball = pointer().held();
     ASSERT_TRUE(ball);
     EXPECT_FALSE(ball->lump);
     EXPECT_GT(ball->r, 6) << "it scraped the snow under it";
-    EXPECT_FLOAT_EQ(s->h[50], 0);
+    EXPECT_FLOAT_EQ(s->height(50), 0);
     EXPECT_EQ(lessons, std::vector<QString>{Lesson::ball});
 }
 
 TEST_F(PointerTest, The41stBallBurstsTheOldest) {
-    drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 600, 10);
+    drift(DriftKey::ofWindow(1), 100, 400, 600, 10);
     std::vector<BallPtr> made;
     for (int i = 0; i < 40; ++i)
         made.push_back(balls().add({20.0 + 30 * i, 800}, pi * 36, false));
@@ -365,7 +381,7 @@ TEST_F(PointerTest, AGentleReleaseAboveABallDropsOnToIt) {
 }
 
 TEST_F(PointerTest, AHeapDroppedOnADriftSplatsASnowballRests) {
-    SurfacePtr s = drift(QStringLiteral("w1"), Surface::Kind::window, 100, 400, 400, 0);
+    SurfacePtr s = drift(DriftKey::ofWindow(1), 100, 400, 400, 0);
     BallPtr heap = balls().add({200, 420}, pi * 100, true);
     BallPtr ball = balls().add({400, 420}, pi * 100, false);
     for (const BallPtr& b : {heap, ball}) {

@@ -1,3 +1,4 @@
+#include "DriftCover.h"
 #include "SantaRig.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ protected:
 };
 
 TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
-    const SurfacePtr ground = rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
-    ground->h.assign(ground->h.size(), 10.0f);
+    const SurfacePtr ground = rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
+    ground->setHeights(std::vector<float>(ground->heights().size(), 10.0f));
     presents().drop({700, 400}, {80, 40}, 1.5);
     ASSERT_EQ(presents().gifts().size(), 1u);
     EXPECT_EQ(first().node->size(), QSizeF(33, 36));
@@ -35,25 +36,25 @@ TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
     EXPECT_EQ(first().surface.lock(), ground);
     EXPECT_NEAR(first().p.y(), 10 - 3, 1e-9);
     EXPECT_GT(first().p.x(), 700) << "tossed forward";
-    EXPECT_EQ(rig.snow.chunks, 6);
-    for (const QPointF& puff : rig.snow.thrown) {
-        EXPECT_NEAR(puff.y(), 12, 1e-9);
-        EXPECT_NEAR(puff.x(), first().p.x(), 8);
+    EXPECT_EQ(rig.snow.chunks.size(), 6u);
+    for (const RecordedSnow::Chunk& puff : rig.snow.chunks) {
+        EXPECT_NEAR(puff.p.y(), 12, 1e-9);
+        EXPECT_NEAR(puff.p.x(), first().p.x(), 8);
     }
     EXPECT_EQ(first().node->position(), first().p);
     EXPECT_LE(std::abs(first().node->zRotation()), 0.12 + 1e-9);
 }
 
 TEST_F(PresentsTest, PuffsKeepToTheChunkLimit) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
-    rig.snow.chunks = LooseSnow::chunkLimit - 2;
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
+    rig.snow.inFlight = LooseSnow::chunkLimit - 2;
     presents().drop({700, 100}, {0, 0}, 1);
     run(1);
-    EXPECT_EQ(rig.snow.thrown.size(), 2u);
+    EXPECT_EQ(rig.snow.chunks.size(), 2u);
 }
 
 TEST_F(PresentsTest, RestsFortySecondsThenFadesAndLeaves) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     presents().drop({700, 0.1}, {0, 0}, 1);
     run(1.0 / 60); // lands at once
     ASSERT_TRUE(first().surface.lock());
@@ -83,25 +84,25 @@ TEST_F(PresentsTest, TheNinthPresentTakesTheFirstOnesPlace) {
 }
 
 TEST_F(PresentsTest, ALyingPresentFollowsItsDriftAndHidesUnderAWindow) {
-    const SurfacePtr roof = rig.drifts.add(QStringLiteral("w1"), Surface::Kind::window, 600, 500, 200);
+    const SurfacePtr roof = rig.drifts.add(DriftKey::ofWindow(1), 600, 500, 200);
     presents().drop({700, 520}, {0, 0}, 1);
     run(0.5);
     ASSERT_EQ(first().surface.lock(), roof);
     EXPECT_NEAR(first().localX, 100, 1e-9);
     roof->setGeometry(650, 540, 200); // the window moved
-    roof->h.assign(roof->h.size(), 6.0f);
+    roof->setHeights(std::vector<float>(roof->heights().size(), 6.0f));
     run(1.0 / 60);
     EXPECT_EQ(first().p, QPointF(750, 540 + 6 - 3));
     EXPECT_FALSE(first().node->isHidden());
-    roof->cap[50] = 0; // another window covers the spot
+    cover(*roof, {{50, 0}}); // another window covers the spot
     run(1.0 / 60);
     EXPECT_TRUE(first().node->isHidden());
 }
 
 TEST_F(PresentsTest, PresentsFallAgainWhenTheirDriftGoesOrHasNoColumns) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
-    const SurfacePtr roof = rig.drifts.add(QStringLiteral("w1"), Surface::Kind::window, 600, 500, 200);
-    const SurfacePtr other = rig.drifts.add(QStringLiteral("w2"), Surface::Kind::window, 100, 400, 200);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
+    const SurfacePtr roof = rig.drifts.add(DriftKey::ofWindow(1), 600, 500, 200);
+    const SurfacePtr other = rig.drifts.add(DriftKey::ofWindow(2), 100, 400, 200);
     presents().drop({700, 520}, {0, 0}, 1);
     presents().drop({200, 420}, {0, 0}, 1);
     run(2);
@@ -113,8 +114,6 @@ TEST_F(PresentsTest, PresentsFallAgainWhenTheirDriftGoesOrHasNoColumns) {
     rig.drifts.surfaces.erase(rig.drifts.surfaces.begin() + 1);
     // A drift left without columns.
     other->n = 0;
-    other->h.clear();
-    other->cap.clear();
     run(2);
     for (const auto& g : presents().gifts()) {
         EXPECT_EQ(g->surface.lock(), rig.drifts.surfaces.front()) << "on the ground";

@@ -133,28 +133,24 @@ const std::vector<int> spaces{A, B, C, D, E};
 TEST(FlightPlanner, RoutesOverFiveWorkspaces) {
     struct Case {
         int mySpace;
-        const char* dirSwitch; // null: no switch
-        bool fromLeft;
+        bool fromLeft; // fixed by the direction switch
         std::vector<int> route;
     };
     const Case cases[] = {
-        {A, "right", true, {A, B, C, D}}, {A, "left", false, {A}},        {C, "right", true, {C, D, E}},
-        {C, "left", false, {C, B, A}},    {E, "right", true, {E}},        {E, "left", false, {E, D, C, B}},
-        {E, "", false, {E, D, C, B}},     {B, "anything", false, {B, A}},
+        {A, true, {A, B, C, D}}, {A, false, {A}},          {C, true, {C, D, E}}, {C, false, {C, B, A}},
+        {E, true, {E}},          {E, false, {E, D, C, B}}, {B, false, {B, A}},   {B, true, {B, C, D, E}},
     };
     for (const Case& c : cases) {
-        const std::optional<QString> dir =
-            c.dirSwitch ? std::optional<QString>(QString::fromLatin1(c.dirSwitch)) : std::nullopt;
         for (const bool coin : {false, true}) {
-            const FlightPlanner::Route r = FlightPlanner::chooseRoute(coin, c.mySpace, spaces, dir);
-            EXPECT_EQ(r.fromLeft, c.fromLeft) << c.mySpace << " " << c.dirSwitch;
-            EXPECT_EQ(r.spaces, c.route) << c.mySpace << " " << c.dirSwitch;
+            const FlightPlanner::Route r = FlightPlanner::chooseRoute(coin, c.mySpace, spaces, c.fromLeft);
+            EXPECT_EQ(r.fromLeft, c.fromLeft) << c.mySpace;
+            EXPECT_EQ(r.spaces, c.route) << c.mySpace << " " << c.fromLeft;
         }
     }
 }
 
 TEST(FlightPlanner, UnknownWorkspacesGiveAnEmptyRouteAndKeepTheCoin) {
-    const std::optional<QString> right = QStringLiteral("right");
+    const std::optional<bool> right = true;
     for (const bool coin : {false, true}) {
         for (const auto& r : {FlightPlanner::chooseRoute(coin, std::nullopt, spaces, right),
                               FlightPlanner::chooseRoute(coin, 99, spaces, right),

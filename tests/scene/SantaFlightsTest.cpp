@@ -6,19 +6,6 @@
 namespace flurrin::test {
 namespace {
 
-// Sets an environment variable for one test.
-class EnvScope {
-public:
-    EnvScope(const char* name, const QByteArray& value)
-        : name_(name) {
-        qputenv(name, value);
-    }
-    ~EnvScope() { qunsetenv(name_); }
-
-private:
-    const char* name_;
-};
-
 // A flight made by hand: one leg from the left whose presents fall at `fractions`.
 std::shared_ptr<SantaFlight> handMade(SantaRig& r, std::vector<double> fractions, bool fromLeft = true,
                                       std::vector<int> route = {}, int legs = 1) {
@@ -110,7 +97,7 @@ TEST_F(SantaFlightsTest, ALaunchByHandReplacesTheFlightAndPostponesTheNext) {
 }
 
 TEST_F(SantaFlightsTest, AFlightCrossesTheDisplayDropsPresentsAndEnds) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     rig.step(rig.frame(1000));
     ASSERT_TRUE(rig.santa.launchSanta(false, 1000));
     EXPECT_TRUE(rig.plan.current()->route.empty()) << "no workspace known";
@@ -147,7 +134,7 @@ TEST_F(SantaFlightsTest, AFlightCrossesTheDisplayDropsPresentsAndEnds) {
 }
 
 TEST_F(SantaFlightsTest, PresentsNearTheFarEdgeFallStraightDown) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     const auto f = handMade(rig, {0.3, 0.62});
     const double t = run(rig, 1000, when(*f, 0.31) - 1000);
     ASSERT_EQ(rig.presents.gifts().size(), 1u);
@@ -159,7 +146,7 @@ TEST_F(SantaFlightsTest, PresentsNearTheFarEdgeFallStraightDown) {
 }
 
 TEST_F(SantaFlightsTest, NoPresentsWhileTheWorkspaceSlides) {
-    rig.drifts.add(QStringLiteral("ground"), Surface::Kind::ground, 0, 0, 1440);
+    rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
     const auto f = handMade(rig, {0.3});
     double t = 1000;
     for (; t < when(*f, 0.5); t += 1.0 / 60) {
@@ -205,22 +192,37 @@ TEST_F(SantaFlightsTest, EachWorkspaceShowsItsOwnLegOfARoute) {
 }
 
 TEST_F(SantaFlightsTest, RoutesFollowTheWorkspacesAndTheDirectionSwitch) {
-    rig.workspaces.order = std::vector<int>{11, 12, 13, 14, 15};
-    rig.space = 11;
-    rig.step(rig.frame(1000));
-    {
-        const EnvScope dir("VELTA_TEST_SANTA_DIR", "right");
-        ASSERT_TRUE(rig.santa.launchSanta(true, 1000));
-        EXPECT_EQ(rig.plan.current()->route, (std::vector<int>{11, 12, 13, 14}));
-        EXPECT_EQ(rig.plan.current()->legs.size(), 4u);
-        EXPECT_EQ(rig.workspaces.asked, QRectF(0, 0, 1440, 900));
-    }
-    rig.space = 15;
-    rig.step(rig.frame(1001));
-    const EnvScope dir("VELTA_TEST_SANTA_DIR", "left");
-    ASSERT_TRUE(rig.santa.launchSanta(true, 1001));
-    EXPECT_FALSE(rig.plan.current()->fromLeft);
-    EXPECT_EQ(rig.plan.current()->route, (std::vector<int>{15, 14, 13, 12}));
+    SantaRig right(true);
+    right.workspaces.order = std::vector<int>{11, 12, 13, 14, 15};
+    right.space = 11;
+    right.step(right.frame(1000));
+    ASSERT_TRUE(right.santa.launchSanta(true, 1000));
+    EXPECT_EQ(right.plan.current()->route, (std::vector<int>{11, 12, 13, 14}));
+    EXPECT_EQ(right.plan.current()->legs.size(), 4u);
+    EXPECT_EQ(right.workspaces.asked, QRectF(0, 0, 1440, 900));
+
+    SantaRig left(false);
+    left.workspaces.order = right.workspaces.order;
+    left.space = 15;
+    left.step(left.frame(1001));
+    ASSERT_TRUE(left.santa.launchSanta(true, 1001));
+    EXPECT_FALSE(left.plan.current()->fromLeft);
+    EXPECT_EQ(left.plan.current()->route, (std::vector<int>{15, 14, 13, 12}));
+}
+
+TEST_F(SantaFlightsTest, BeforeTheSceneKnowsItsWorkspaceTheRouteAsksTheWorkspaces) {
+    SantaRig right(true);
+    right.workspaces.order = std::vector<int>{11, 12, 13, 14, 15};
+    right.workspaces.windowSpaces[7] = 12; // the overlay's window
+    right.step(right.frame(1000));         // the workspace watch has not answered yet
+    ASSERT_TRUE(right.santa.launchSanta(true, 1000));
+    EXPECT_EQ(right.plan.current()->route, (std::vector<int>{12, 13, 14, 15}));
+
+    SantaRig unknown(true);
+    unknown.workspaces.order = right.workspaces.order;
+    unknown.step(unknown.frame(1000));
+    ASSERT_TRUE(unknown.santa.launchSanta(true, 1000));
+    EXPECT_TRUE(unknown.plan.current()->route.empty()) << "no answer: the launcher's leg alone";
 }
 
 TEST_F(SantaFlightsTest, SleepRemovesTheTeamAtOnceAndSkipsTheStep) {
@@ -236,24 +238,6 @@ TEST_F(SantaFlightsTest, SleepRemovesTheTeamAtOnceAndSkipsTheStep) {
     EXPECT_FALSE(rig.santa.santa());
     rig.step(rig.frame(1005));
     EXPECT_TRUE(rig.santa.santa()) << "the flight goes on when it wakes";
-}
-
-TEST_F(SantaFlightsTest, TheTestSwitchLaunchesOnceWithTheDebugSwitch) {
-    const EnvScope test("VELTA_TEST_SANTA", "");
-    rig.step(rig.frame(1000));
-    run(rig, 1000, 5);
-    EXPECT_FALSE(rig.plan.current()) << "not without the debug switch";
-    SceneFrame f = rig.frame(1002);
-    f.debug = true;
-    f.t = 2.4;
-    rig.step(f);
-    EXPECT_FALSE(rig.plan.current()) << "not before 2.5 s";
-    f.t = 2.6;
-    rig.step(f);
-    ASSERT_TRUE(rig.plan.current());
-    rig.plan.clear();
-    rig.step(f);
-    EXPECT_FALSE(rig.plan.current()) << "once per scene";
 }
 
 } // namespace

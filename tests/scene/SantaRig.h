@@ -1,20 +1,21 @@
 #pragma once
 
+#include "RecordedSnow.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "scene/SceneFrame.h"
+#include "scene/SceneWorkspaces.h"
 #include "scene/drifts/DriftLanding.h"
-#include "scene/flakes/LooseSnow.h"
 #include "scene/santa/FlightPlan.h"
 #include "scene/santa/Presents.h"
 #include "scene/santa/SantaFlights.h"
-#include "scene/santa/WorkspaceOrder.h"
 #include "sprite/Scene.h"
 #include "support/ScratchHome.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,8 @@ namespace flurrin::test {
 // Drifts that are nothing but the surfaces a test lays out; a body lands where it crosses the snow top.
 class FakeDrifts final : public DriftLanding {
 public:
-    SurfacePtr add(const QString& key, Surface::Kind kind, double x0, double y, double width) {
-        auto s = std::make_shared<Surface>(key, kind);
+    SurfacePtr add(DriftKey key, double x0, double y, double width) {
+        auto s = std::make_shared<Surface>(key);
         s->setGeometry(x0, y, width);
         surfaces.push_back(s);
         return s;
@@ -47,39 +48,31 @@ public:
     std::vector<SurfacePtr> surfaces;
 };
 
-// Loose snow that only counts what is thrown.
-class FakeLooseSnow final : public LooseSnow {
+// Workspaces that answer what the test sets: every window on `windowSpaces`' workspace, none full screen.
+class FixedWorkspaces final : public SceneWorkspaces {
 public:
-    bool spawnChunk(QPointF p, Vec2, float, bool, double) override {
-        if (chunks >= chunkLimit) return false;
-        ++chunks;
-        thrown.push_back(p);
-        return true;
+    std::optional<int> spaceOf(std::uint32_t windowNumber, const QRectF&) override {
+        const auto it = windowSpaces.find(windowNumber);
+        return it == windowSpaces.end() ? std::nullopt : std::optional<int>(it->second);
     }
-    int chunkCount() const override { return chunks; }
-    bool powderRoom() const override { return true; }
-    void spawnPowder(const SceneFrame&, QPointF, Vec2) override {}
-    void burst(double, double, double, double, int) override {}
-    void stir(QPointF, Vec2) override {}
-
-    int chunks = 0;
-    std::vector<QPointF> thrown;
-};
-
-class FixedWorkspaces final : public WorkspaceOrder {
-public:
-    std::optional<std::vector<int>> orderedSpaces(const QRectF& screenFrame) const override {
+    std::optional<bool> fullScreenSpace(std::uint32_t, const QRectF&) override { return false; }
+    std::optional<std::vector<int>> orderedSpaces(const QRectF& screenFrame) override {
         asked = screenFrame;
         return order;
     }
-    mutable QRectF asked;
+    QRectF asked;
     std::optional<std::vector<int>> order;
+    std::map<std::uint32_t, int> windowSpaces;
 };
 
 // Santa and the presents of one 1440 x 900 scene, on private settings, a seeded random source and
 // their own flight plan; `sprites` runs the nodes' actions.
 struct SantaRig {
-    SantaRig() { seedSharedRandom(4242); }
+    // `fromLeft`: the developer's direction switch.
+    explicit SantaRig(std::optional<bool> fixedFromLeft = std::nullopt)
+        : fromLeft(fixedFromLeft) {
+        seedSharedRandom(4242);
+    }
 
     SceneFrame frame(double now, double dt = 1.0 / 60) const {
         SceneFrame f;
@@ -88,6 +81,7 @@ struct SantaRig {
         f.t = now;
         f.size = QSizeF(1440, 900);
         f.screenFrame = QRectF(0, 0, 1440, 900);
+        f.windowNumber = 7;
         f.ownFrame = f.screenFrame;
         f.space = space;
         f.mainDisplay = true;
@@ -112,10 +106,11 @@ struct SantaRig {
         return n;
     }();
     FakeDrifts drifts;
-    FakeLooseSnow snow;
+    RecordedSnow snow;
     FixedWorkspaces workspaces;
+    std::optional<bool> fromLeft; // the direction switch, set before the flights are made
     Presents presents{layer, random, drifts, snow};
-    SantaFlights santa{layer, plan, settings, random, presents, workspaces};
+    SantaFlights santa{layer, plan, settings, random, presents, workspaces, fromLeft};
     std::optional<int> space;
 };
 

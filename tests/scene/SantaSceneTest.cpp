@@ -35,7 +35,7 @@ TEST_F(SantaSceneTest, CallSantaFliesOverTheMainDisplayAndPresentsLandOnTheDrift
     for (int i = 0; i < 60 * 3; ++i)
         rig.frame();
     // Whatever fell lies on the ground drift of this scene.
-    const SurfacePtr ground = rig.access().drifts().find(QStringLiteral("ground"));
+    const SurfacePtr ground = rig.access().drifts().find(DriftKey::ground());
     ASSERT_TRUE(ground);
     EXPECT_EQ(static_cast<std::size_t>(f->giftsDone[0]), santa.presents().gifts().size());
     EXPECT_GE(santa.presents().gifts().size(), 1u) << f->legs[0].giftAts.front();
@@ -54,8 +54,8 @@ TEST(SantaScene, AnotherDisplayNeitherSchedulesNorLaunches) {
     EXPECT_FALSE(rig.santaFlights.current());
 }
 
-TEST(SantaScene, SleepRemovesTheTeamAndTheDiagnosticLineNamesIt) {
-    SceneRig rig;
+TEST_F(SantaSceneTest, SleepRemovesTheTeamAndTheDiagnosticLineNamesIt) {
+    SceneRig& rig = *this;
     rig.frame();
     rig.scene().send(command::CallSanta{});
     for (int i = 0; i < 60 * 3; ++i)

@@ -19,19 +19,18 @@ protected:
 class SceneDiagnosticsTest : public SceneLogTest {
 protected:
     SceneDiagnosticsTest() {
-        SceneSwitches::reload();
+        switches.debug = true;
         setVeltaDebugForTesting(true);
-        dock = access().addSurface(QStringLiteral("dock"), Surface::Kind::dock, 300, 60, 800);
+        dock = access().addSurface(DriftKey::dock(), 300, 60, 800);
     }
 
-    EnvGuard debug{"VELTA_DEBUG", ""};
     SurfacePtr dock;
 };
 
 TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
     SnowSceneAccess a = access();
-    std::fill(dock->h.begin(), dock->h.end(), 0.5f); // too low to spill
-    a.addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, 500, 100);
+    dock->setHeights(std::vector<float>(dock->heights().size(), 0.5f)); // too low to spill
+    a.addSurface(DriftKey::ofWindow(5), 200, 500, 100);
 
     testing::internal::CaptureStderr();
     frame();
@@ -58,11 +57,11 @@ TEST_F(SceneDiagnosticsTest, DiagnosticsEveryTwoSecondsWhenDebugging) {
 
 TEST_F(SceneDiagnosticsTest, EachFeatureWritesItsOwnSegmentWithBallsAndParkedBalls) {
     SnowSceneAccess a = access();
-    SurfacePtr roof = a.addSurface(QStringLiteral("w9"), Surface::Kind::window, 200, 500, 100);
+    SurfacePtr roof = a.addSurface(DriftKey::ofWindow(9), 200, 500, 100);
     a.addBall({400.6, 69.5}, 8, dock); // at rest on the dock's line
     a.addBall({900, 400}, 6);
     a.addBall({230, 510}, 5, roof);
-    a.drifts().park(*roof, QStringLiteral("w9")); // its window went to another workspace
+    a.store().keep(*roof); // its window went to another workspace
 
     testing::internal::CaptureStderr();
     frame();
@@ -84,8 +83,7 @@ TEST_F(SceneLogTest, NothingWithoutTheSwitch) {
 }
 
 TEST_F(SceneLogTest, FrameLogReportsGapsAndRateChanges) {
-    EnvGuard frames("VELTA_FRAMES", "1");
-    SceneSwitches::reload();
+    switches.frameLog = true;
     testing::internal::CaptureStderr();
     frame(0.125);
     frame(0.0625);
@@ -106,16 +104,6 @@ TEST_F(SceneLogTest, TwoLowWindowsLowerTheScaleAndLogIt) {
     EXPECT_TRUE(text.contains(QStringLiteral(" snow x0.85: 39 fps of 60, 0 flakes, 0 surfaces\n")) ||
                 text.contains(QStringLiteral(" snow x0.85: 40 fps of 60, 0 flakes, 0 surfaces\n")))
         << text.toStdString();
-}
-
-TEST(SceneSwitchesTest, NumbersMustSpellTheWholeTextAndBeFinite) {
-    const std::pair<const char*, std::optional<double>> cases[] = {
-        {"300", 300},          {"-2.5", -2.5},        {"1e2", 100},           {"abc", std::nullopt},
-        {"", std::nullopt},    {"12 ", std::nullopt}, {" 12", std::nullopt},  {"1e999", std::nullopt},
-        {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt}, {"3,5", std::nullopt},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(SceneSwitches::parseNumber(text), value) << text;
 }
 
 } // namespace

@@ -30,15 +30,14 @@ public:
 };
 
 // A headless scene on a fake desktop, scripted time, fixed seeds and private settings, for tests and
-// benchmarks. The scene gets the rig's clock, random source, desktop and lesson sink through its
-// constructor. It is made on first use of scene(), so the settings, the switches and the screen can be
-// changed before.
+// benchmarks. The scene gets the rig's clock, random source, desktop, lesson sink and developer switches
+// through its constructor. It is made on first use of scene(), so the settings, the switches and the
+// screen can be changed before.
 class SceneRig {
 public:
     SceneRig() {
         seedSharedRandom(12345);
         SnowQuiet::reset();
-        SceneSwitches::reload();
         settings.connectLiveWeather(&live);
     }
     SceneRig(const SceneRig&) = delete;
@@ -53,13 +52,15 @@ public:
     }
     // A scene (without a view) on the same display, clock, random source, desktop and lesson sink.
     std::shared_ptr<SnowScene> makeScene() {
-        SnowScene::Services services{.desktop = sceneDesktop,
-                                     .clock = &clock,
-                                     .random = &systemSource,
+        SnowScene::Services services{.settings = settings,
+                                     .desktop = sceneDesktop,
+                                     .clock = clock,
+                                     .random = systemSource,
                                      .lesson = [this](const QString& id) { lessons.push_back(id); },
-                                     .quietSeconds = {},
-                                     .santaFlights = &santaFlights};
-        return std::make_shared<SnowScene>(screen, visible, settings, std::move(services));
+                                     .quietSeconds = &SnowQuiet::measure,
+                                     .santaFlights = santaFlights,
+                                     .switches = switches};
+        return std::make_shared<SnowScene>(screen, visible, std::move(services));
     }
     SnowSceneAccess access() { return {scene()}; }
     // The frame record the scene would gather now, with step `dt`.
@@ -92,6 +93,7 @@ public:
     QRectF screen{0, 0, 1440, 900};
     QRectF visible{0, 0, 1440, 875};
     std::shared_ptr<RigDesktop> sceneDesktop = std::make_shared<RigDesktop>();
+    SceneSwitches switches;       // all off
     std::vector<QString> lessons; // posted by the scene
 
 private:

@@ -53,17 +53,35 @@ struct SnowSceneAccess {
     bool syncSurfaces(double now, std::optional<std::vector<Win>> windows = std::nullopt) {
         SceneFrame frame = frameAt(now);
         if (windows) frame.windows = *windows;
-        return drifts().sync(frame);
+        return syncSurfaces(frame);
     }
+    bool syncSurfaces(const SceneFrame& frame) { return drifts().sync({}, frame); }
     // Registers a drift the way the drift sync does.
-    SurfacePtr addSurface(const QString& key, Surface::Kind kind, double x0, double y, double width) {
-        auto surface = std::make_shared<Surface>(key, kind);
+    SurfacePtr addSurface(DriftKey key, double x0, double y, double width) {
+        auto surface = std::make_shared<Surface>(key);
         surface->setGeometry(x0, y, width);
-        drifts().add(surface);
+        addDrift(surface);
         return surface;
     }
+    void addDrift(const SurfacePtr& drift) { drifts().add(Badge<SnowSceneAccess>{}, drift); }
+    // Keeps a drift of `key` (one column per two points of `width`) holding `height` in each column, as
+    // if it had gone away.
+    void keepGoneDrift(DriftKey key, double width, float height) {
+        Surface gone(key);
+        gone.setGeometry(0, 0, width);
+        gone.setHeights(std::vector<float>(gone.heights().size(), height));
+        store().keep(gone);
+    }
     // Takes a drift out of the scene (its node leaves the tree).
-    void removeSurface(const QString& key) { drifts().remove(key); }
+    void removeSurface(DriftKey key) { drifts().remove({}, key); }
+    // What the drifts keep of those that went away, and how they throw snow about.
+    DriftStore& store() { return drifts().store({}); }
+    DriftThrower& thrower() { return drifts().thrower({}); }
+    // The store's look at the windows it watches, as the drifts' frame makes it.
+    void checkVanished(double now) {
+        store().checkVanished(now, [this](DriftKey key) { return drifts().find(key) != nullptr; });
+    }
+    void setSyncPending(bool pending) { drifts().setSyncPending({}, pending); }
     // A ball in the scene resting on `on` (or in the air when null).
     BallPtr addBall(QPointF p, double r, const SurfacePtr& on = nullptr) {
         auto ball =

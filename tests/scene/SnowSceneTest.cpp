@@ -14,8 +14,8 @@ protected:
 
     // A registered window drift of `columns` columns holding `height` in each.
     SurfacePtr roof(double height, int columns = 100, double y = 500) {
-        SurfacePtr s = access().addSurface(QStringLiteral("w5"), Surface::Kind::window, 200, y, columns * CW);
-        std::fill(s->h.begin(), s->h.end(), static_cast<float>(height));
+        SurfacePtr s = access().addSurface(DriftKey::ofWindow(5), 200, y, columns * CW);
+        s->setHeights(std::vector<float>(s->heights().size(), static_cast<float>(height)));
         return s;
     }
 };
@@ -67,8 +67,7 @@ TEST_F(SnowSceneTest, AbsenceCountsWallGapsBetweenTwoSecondsAndThirtyDaysLessPau
 }
 
 TEST_F(SnowSceneTest, TestAbsenceIsTakenOnceByAPlacedScene) {
-    EnvGuard away("VELTA_TEST_AWAY", "120");
-    SceneSwitches::reload();
+    switches.testAway = std::make_shared<TestAbsence>(120);
     frame();
     frame();
     EXPECT_EQ(access().awaySeconds(), 0) << "the workspace is not known yet";
@@ -84,24 +83,6 @@ TEST_F(SnowSceneTest, TestAbsenceIsTakenOnceByAPlacedScene) {
     clock.advance(0.02);
     other->update(clock.media());
     EXPECT_EQ(b.awaySeconds(), 0) << "a second scene does not get it again";
-}
-
-TEST_F(SnowSceneTest, TestAbsenceOnlyTakesPositiveFiniteNumbers) {
-    for (const char* value : {"abc", "-5", "nan", "inf", "12abc", " 12", "", "1e999", "0x10"}) {
-        EnvGuard away("VELTA_TEST_AWAY", value);
-        SceneSwitches::reload();
-        auto fresh = makeScene();
-        SnowSceneAccess a{*fresh};
-        a.mySpace() = 1;
-        for (int i = 0; i < 2; ++i) {
-            clock.advance(0.02);
-            fresh->update(clock.media());
-        }
-        EXPECT_EQ(a.awaySeconds(), 0) << value;
-    }
-    EnvGuard away("VELTA_TEST_AWAY", "2.5");
-    SceneSwitches::reload();
-    EXPECT_EQ(SceneSwitches::testAway(), 2.5);
 }
 
 TEST_F(SnowSceneTest, SnowfallOffLaysNoFlakesAndOwesNone) {
@@ -153,14 +134,14 @@ TEST_F(SnowSceneTest, YankedWindowThrowsAShareOfItsSnow) {
         s->upVy = c.upVy;
         s->lastMove = clock.media() - 0.01; // the window stopped just now
         frame();
-        EXPECT_FLOAT_EQ(s->h[50], 10) << "not within 0.06 s of the move";
+        EXPECT_FLOAT_EQ(s->height(50), 10) << "not within 0.06 s of the move";
         EXPECT_EQ(s->upVy, c.upVy);
         const int chunksBefore = access().flakes().chunkCount();
         frame(0.06);
-        EXPECT_FLOAT_EQ(s->h[50], c.left) << c.upVy;
+        EXPECT_FLOAT_EQ(s->height(50), c.left) << c.upVy;
         EXPECT_EQ(s->upVy, 0);
         EXPECT_GT(access().flakes().chunkCount(), chunksBefore);
-        access().removeSurface(QStringLiteral("w5"));
+        access().removeSurface(DriftKey::ofWindow(5));
     }
 }
 
@@ -173,7 +154,7 @@ TEST_F(SnowSceneTest, SlowUpwardMoveIsForgottenAfterAThirdOfASecond) {
     EXPECT_EQ(s->upVy, 600);
     frame(0.06);
     EXPECT_EQ(s->upVy, 0);
-    EXPECT_FLOAT_EQ(s->h[50], 10) << "no shake below 700 pt/s";
+    EXPECT_FLOAT_EQ(s->height(50), 10) << "no shake below 700 pt/s";
 }
 
 TEST_F(SnowSceneTest, VisibleFrameChangesOfMoreThanHalfAPointResync) {
@@ -201,7 +182,7 @@ TEST_F(SnowSceneTest, SpillsAbove0_7BecomeLumps) {
         EXPECT_EQ(access().flakes().all().size() - before, static_cast<std::size_t>(lumps)) << spill;
         if (lumps) {
             const Flake& lump = access().flakes().all().back();
-            EXPECT_TRUE(lump.chunk);
+            EXPECT_TRUE(lump.isChunk());
             EXPECT_LT(lump.v.dx, 0) << "thrown leftwards";
             EXPECT_FLOAT_EQ(lump.mass, spill);
             EXPECT_EQ(s->spillL, 0);
@@ -289,19 +270,34 @@ TEST_F(GarlandOnlyTest, ClearsPointerInterestAndIdlesAtThirtyFrames) {
 TEST_F(SnowSceneTest, ClearAllEmptiesEveryDriftAndForgetsStoredOnes) {
     frame();
     SurfacePtr s = roof(10);
-    access().drifts().cache().store(QStringLiteral("w9"), 100.0, std::vector<float>(50, 3));
+    access().keepGoneDrift(DriftKey::ofWindow(9), 100.0, 3);
     scene().send(command::ClearAll{});
-    for (float h : s->h)
+    for (float h : s->heights())
         EXPECT_EQ(h, 0);
-    EXPECT_TRUE(access().drifts().cache().heights().empty());
-    EXPECT_TRUE(access().drifts().cache().order().empty());
+    EXPECT_TRUE(access().drifts().store().cache().heights().empty());
+    EXPECT_TRUE(access().drifts().store().cache().order().empty());
     EXPECT_GT(access().flakes().chunkCount(), 0);
     for (const Flake& f : access().flakes().all()) {
-        if (f.chunk) {
+        if (f.isChunk()) {
             EXPECT_FALSE(f.lands) << "the lumps are only a show";
             EXPECT_EQ(f.mass, 0);
         }
     }
+}
+
+TEST_F(SnowSceneTest, ClearAllThrowsTheDriftsShowBeforeTheBallsBurst) {
+    frame();
+    roof(10); // one show lump for each of its 100 columns
+    // 40 balls of radius 12 would burst into 25 chunks each: more than the air takes.
+    for (int i = 0; i < 40; ++i)
+        access().addBall({100.0 + 30 * i, 800}, 12);
+    scene().send(command::ClearAll{});
+    int shows = 0, burst = 0;
+    for (const Flake& f : access().flakes().all())
+        if (f.isChunk()) (f.mass == 0 ? shows : burst) += 1;
+    EXPECT_EQ(shows, 100);
+    EXPECT_EQ(burst, LooseSnow::chunkLimit - 100) << "the balls fill what is left";
+    EXPECT_TRUE(access().balls().all().empty());
 }
 
 } // namespace

@@ -37,14 +37,14 @@ TEST_F(SpaceWatchTest, TheCheckWaitsUntilThePanelSitsOnItsDisplaysCorner) {
     for (const Case c : {Case{1, 0, false}, Case{0, -1, false}, Case{0.9, -0.9, true}}) {
         w.spaceCheckDue = true;
         w.mySpace.reset();
-        w.check(clock.media(), 7, QRectF(c.x, c.y, 1440, 900), QRectF(0, 0, 1440, 900));
+        w.check(clock.media(), 7, QRectF(c.x, c.y, 1440, 900), QRectF(0, 0, 1440, 900), *sceneDesktop);
         EXPECT_EQ(w.spaceCheckDue, !c.checked) << c.x << "," << c.y;
         EXPECT_EQ(w.mySpace.has_value(), c.checked) << c.x << "," << c.y;
     }
     EXPECT_EQ(w.mySpace, 2);
     w.spaceCheckDue = true;
     w.mySpace.reset();
-    w.check(clock.media(), 0, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900));
+    w.check(clock.media(), 0, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), *sceneDesktop);
     EXPECT_TRUE(w.spaceCheckDue) << "no window yet";
 }
 
@@ -71,12 +71,11 @@ TEST_F(SpaceWatchTest, ChecksEveryHalfSecondAndAtOnceWhenDue) {
 }
 
 TEST_F(SpaceWatchTest, AFullScreenWorkspaceLogsOnceAndHidesTheDrifts) {
-    EnvGuard debug("VELTA_DEBUG", "");
     setVeltaDebugForTesting(true);
     client(1, 100, 500, 400);
     frame(0.05);
     ASSERT_NE(drift(1), nullptr);
-    ASSERT_NE(drift(QStringLiteral("ground")), nullptr);
+    ASSERT_NE(drift(DriftKey::ground()), nullptr);
 
     fullScreenClient(0);
     testing::internal::CaptureStderr();
@@ -88,7 +87,7 @@ TEST_F(SpaceWatchTest, AFullScreenWorkspaceLogsOnceAndHidesTheDrifts) {
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("full-screen space", first + 30), std::string::npos) << "logged once";
     EXPECT_EQ(access().drifts().count(), 0u) << "no drifts on a full-screen workspace";
-    EXPECT_TRUE(access().drifts().cache().heights().empty()) << "window 1's drift held no snow";
+    EXPECT_TRUE(access().drifts().store().cache().heights().empty()) << "window 1's drift held no snow";
 
     // No answer (the desktops are unknown): nothing changes.
     desktop.workspaces->current.reset();

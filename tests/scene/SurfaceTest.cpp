@@ -1,5 +1,7 @@
 #include "scene/drifts/Surface.h"
 
+#include "DriftCover.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
@@ -9,13 +11,13 @@ using namespace flurrin;
 namespace {
 
 std::unique_ptr<Surface> windowDrift(double width, double x0 = 100, double y = 500) {
-    auto s = std::make_unique<Surface>(QStringLiteral("w1"), Surface::Kind::window);
+    auto s = std::make_unique<Surface>(DriftKey::ofWindow(1));
     s->setGeometry(x0, y, width);
     return s;
 }
 
 float total(const Surface& s) {
-    return std::accumulate(s.h.begin(), s.h.end(), s.spillL + s.spillR);
+    return std::accumulate(s.heights().begin(), s.heights().end(), s.spillL + s.spillR);
 }
 
 TEST(SurfaceGeometryTest, ColumnCountFollowsTheWidthWithAtLeastOne) {
@@ -24,32 +26,33 @@ TEST(SurfaceGeometryTest, ColumnCountFollowsTheWidthWithAtLeastOne) {
         auto sOwned = windowDrift(width);
         const Surface& s = *sOwned;
         EXPECT_EQ(s.n, columns) << "width " << width;
-        EXPECT_EQ(s.h.size(), static_cast<std::size_t>(columns));
-        EXPECT_EQ(s.cap, std::vector<float>(static_cast<std::size_t>(columns), 24.0f));
+        EXPECT_EQ(s.heights().size(), static_cast<std::size_t>(columns));
+        for (int i = 0; i < s.n; ++i)
+            EXPECT_EQ(s.cap(i), 24.0f) << "width " << width;
     }
 }
 
 TEST(SurfaceGeometryTest, SameWidthMovesTheDriftAndReportsItsShift) {
     auto sOwned = windowDrift(100);
     Surface& s = *sOwned;
-    s.h[10] = 5;
+    s.setHeight(10, 5);
     const Surface::GeometryChange change = s.setGeometry(130, 480, 100);
     EXPECT_EQ(change.shift, (Vec2{30, -20}));
     EXPECT_TRUE(change.lost.empty());
-    EXPECT_FLOAT_EQ(s.h[10], 5) << "the snow rides along";
+    EXPECT_FLOAT_EQ(s.height(10), 5) << "the snow rides along";
     EXPECT_EQ(s.node->position(), QPointF(130, 480));
 }
 
 TEST(SurfaceGeometryTest, NewWidthKeepsSnowInPlaceOnTheScreenAndReportsWhatFellOff) {
     auto sOwned = windowDrift(100);
     Surface& s = *sOwned; // x0 100, columns 0...49
-    s.h[0] = 4;           // at scene x 101: falls off when the left end moves right by 10
-    s.h[3] = 0.2;         // too little to report
-    s.h[20] = 6;          // scene x 141: stays
+    s.setHeight(0, 4);    // at scene x 101: falls off when the left end moves right by 10
+    s.setHeight(3, 0.2);  // too little to report
+    s.setHeight(20, 6);   // scene x 141: stays
     const Surface::GeometryChange change = s.setGeometry(110, 500, 60);
     EXPECT_EQ(change.shift, (Vec2{0, 0}));
     ASSERT_EQ(s.n, 30);
-    EXPECT_FLOAT_EQ(s.h[15], 6) << "column 20 at x 141 is column 15 of the drift starting at 110";
+    EXPECT_FLOAT_EQ(s.height(15), 6) << "column 20 at x 141 is column 15 of the drift starting at 110";
     ASSERT_EQ(change.lost.size(), 1u);
     EXPECT_DOUBLE_EQ(change.lost[0].x, 101);
     EXPECT_FLOAT_EQ(change.lost[0].height, 4);
@@ -75,8 +78,8 @@ TEST(SurfaceCapTest, RoofAndOccludersLimitTheColumns) {
         auto sOwned = windowDrift(100);
         Surface& s = *sOwned;
         s.computeCap(c.occluders, c.roof, false);
-        EXPECT_FLOAT_EQ(s.cap[10], c.expectInside) << c.what;
-        EXPECT_FLOAT_EQ(s.cap[40], c.expectOutside) << c.what;
+        EXPECT_FLOAT_EQ(s.cap(10), c.expectInside) << c.what;
+        EXPECT_FLOAT_EQ(s.cap(40), c.expectOutside) << c.what;
     }
 }
 
@@ -98,21 +101,21 @@ TEST(SurfaceCapTest, FewNewlyHiddenColumnsArePushedAsideManyWait) {
         auto sOwned = windowDrift(400);
         Surface& s = *sOwned; // 200 columns
         s.computeCap({}, 100, false);
-        std::fill(s.h.begin(), s.h.end(), 2.0f);
+        s.setHeights(std::vector<float>(s.heights().size(), 2.0f));
         const float before = total(s);
         // A window slides over columns 100 ... 100 + hidden - 1.
         const Surface::CapChange change = s.computeCap({QRectF(300, 490, hidden * 2.0, 100)}, 100, true);
         if (hidden == 40) {
             EXPECT_EQ(change.swept.size(), 40u);
-            EXPECT_FLOAT_EQ(s.h[100], 0) << "pushed out from under the window";
-            EXPECT_GT(s.h[99], 2);
+            EXPECT_FLOAT_EQ(s.height(100), 0) << "pushed out from under the window";
+            EXPECT_GT(s.height(99), 2);
             EXPECT_NEAR(total(s) +
                             std::accumulate(change.scraped.begin(), change.scraped.end(), 0.0f,
                                             [](float a, const Surface::Scraped& x) { return a + x.amount; }),
                         before, 1e-3);
         } else {
             EXPECT_TRUE(change.swept.empty());
-            EXPECT_FLOAT_EQ(s.h[100], 2) << "41 columns are too many: the snow waits behind the window";
+            EXPECT_FLOAT_EQ(s.height(100), 2) << "41 columns are too many: the snow waits behind the window";
         }
     }
 }
@@ -120,30 +123,28 @@ TEST(SurfaceCapTest, FewNewlyHiddenColumnsArePushedAsideManyWait) {
 TEST(SurfaceCapTest, SnowWithNoOpenColumnWithin79StaysHidden) {
     auto sOwned = windowDrift(400);
     Surface& s = *sOwned;                                      // 200 columns
-    s.computeCap({QRectF(100, 490, 80 * 2, 100)}, 100, false); // columns 0 ... 79 covered
-    s.h[0] = 3;
-    // Uncover nothing, hide column 80 as well: column 0's nearest open column stays 81 away.
-    s.cap[0] = 24; // column 0 shows until now
+    s.computeCap({QRectF(102, 490, 79 * 2, 100)}, 100, false); // columns 1 ... 79 covered
+    s.setHeight(0, 3);
+    // Hide column 0 and column 80 as well: column 0's nearest open column is 81 away.
     const Surface::CapChange change = s.computeCap({QRectF(100, 490, 81 * 2, 100)}, 100, true);
     EXPECT_TRUE(std::none_of(change.swept.begin(), change.swept.end(), [](auto& w) { return w.col == 0; }));
-    EXPECT_FLOAT_EQ(s.h[0], 3);
+    EXPECT_FLOAT_EQ(s.height(0), 3);
 }
 
 TEST(SurfaceAddTest, AddSpreadsHalfAndQuartersWithinTheLimits) {
     auto sOwned = windowDrift(20);
     Surface& s = *sOwned; // 10 columns
     s.add(0, 4);
-    EXPECT_FLOAT_EQ(s.h[0], 2);
-    EXPECT_FLOAT_EQ(s.h[1], 1);
+    EXPECT_FLOAT_EQ(s.height(0), 2);
+    EXPECT_FLOAT_EQ(s.height(1), 1);
     EXPECT_FLOAT_EQ(total(s), 3) << "the quarter for column -1 is lost";
 
-    s.cap[5] = 0.4f;
+    test::cover(s, {{5, 0.4f}, {8, 10}});
     s.add(5, 4);
-    EXPECT_FLOAT_EQ(s.h[5], 0) << "a hidden column takes nothing";
-    s.cap[8] = 10;
-    s.h[8] = 9.9f;
+    EXPECT_FLOAT_EQ(s.height(5), 0) << "a hidden column takes nothing";
+    s.setHeight(8, 9.9f);
     s.add(8, 4);
-    EXPECT_FLOAT_EQ(s.h[8], 10);
+    EXPECT_FLOAT_EQ(s.height(8), 10);
 }
 
 TEST(SurfaceAddTest, MoundReturnsWhatDoesNotFit) {
@@ -176,22 +177,22 @@ TEST(SurfaceAddTest, MoundReturnsWhatDoesNotFit) {
 TEST(SurfaceSettleTest, StepsSlideAndEndsSpill) {
     auto twoOwned = windowDrift(4);
     Surface& two = *twoOwned;
-    two.h = {5, 0};
+    two.setHeights({5, 0});
     two.settle();
-    EXPECT_EQ(two.h, (std::vector<float>{5, 0})) << "two columns do not settle";
+    EXPECT_EQ(two.heights(), (std::vector<float>{5, 0})) << "two columns do not settle";
 
     auto sOwned = windowDrift(6);
     Surface& s = *sOwned; // 3 columns
-    s.h = {3, 1, 1};
+    s.setHeights({3, 1, 1});
     s.settle();
-    EXPECT_NEAR(s.h[1], 1 + 0.34, 1e-5);
+    EXPECT_NEAR(s.height(1), 1 + 0.34, 1e-5);
 
     auto flatOwned = windowDrift(10);
     Surface& flat = *flatOwned;
-    flat.h = {0.81f, 0.81f, 0.81f, 0.81f, 0.81f};
+    flat.setHeights({0.81f, 0.81f, 0.81f, 0.81f, 0.81f});
     flat.settle();
     EXPECT_EQ(flat.spillL, 0) << "an end at 0.81 does not spill";
-    flat.h = {1.8f, 1.8f, 1.8f, 1.8f, 1.8f};
+    flat.setHeights({1.8f, 1.8f, 1.8f, 1.8f, 1.8f});
     flat.spillL = 0;
     flat.settle();
     EXPECT_NEAR(flat.spillL, 0.05, 1e-6);
@@ -200,42 +201,41 @@ TEST(SurfaceSettleTest, StepsSlideAndEndsSpill) {
 TEST(SurfaceSettleTest, SettlingConservesSnowAndFallsAsleep) {
     auto sOwned = windowDrift(100);
     Surface& s = *sOwned;
-    s.h[25] = 20;
-    s.h[26] = 18;
-    s.h[0] = 6;
+    s.setHeight(25, 20);
+    s.setHeight(26, 18);
+    s.setHeight(0, 6);
     const float before = total(s);
     for (int pass = 0; pass < 400; ++pass) {
         s.settle();
         ASSERT_NEAR(total(s), before, 1e-3) << "pass " << pass;
     }
     for (int i = 0; i + 1 < s.n; ++i)
-        EXPECT_LE(std::abs(s.h[i] - s.h[i + 1]), 1.15f + 1e-3) << i;
+        EXPECT_LE(std::abs(s.height(i) - s.height(i + 1)), 1.15f + 1e-3) << i;
 
     auto restingOwned = windowDrift(100);
     Surface& resting = *restingOwned;
-    std::fill(resting.h.begin(), resting.h.end(), 0.5f);
+    resting.setHeights(std::vector<float>(resting.heights().size(), 0.5f));
     for (int pass = 0; pass < 30; ++pass)
         resting.settle();
     EXPECT_EQ(resting.idle, 30);
-    resting.h[10] = 9; // a change the drift is not told about is not looked at
     resting.settle();
-    EXPECT_FLOAT_EQ(resting.h[10], 9);
-    resting.touched();
+    EXPECT_EQ(resting.idle, 30) << "asleep: not looked at";
+    resting.setHeight(10, 9); // every change wakes the drift
     resting.settle();
-    EXPECT_LT(resting.h[10], 9);
+    EXPECT_LT(resting.height(10), 9);
 }
 
 TEST(SurfaceDrawTest, RebuildDrawsOnlyVisibleRuns) {
     auto sOwned = windowDrift(20);
     Surface& s = *sOwned;
-    s.h.assign(10, 0.4f);
+    s.setHeights(std::vector<float>(10, 0.4f));
     s.rebuild();
     EXPECT_TRUE(s.fill->path().isEmpty());
     EXPECT_TRUE(s.line->path().isEmpty());
     EXPECT_FALSE(s.dirty);
 
-    std::fill(s.h.begin(), s.h.end(), 6.0f);
-    s.cap[4] = 0; // a covered column splits the drift in two runs
+    s.setHeights(std::vector<float>(s.heights().size(), 6.0f));
+    test::cover(s, {{4, 0}}); // a covered column splits the drift in two runs
     s.rebuild();
     const QRectF body = s.fill->path().boundingRect();
     EXPECT_DOUBLE_EQ(body.left(), 0);

@@ -121,7 +121,7 @@ TEST_F(NewsTest, ClosedAnnouncementStaysHiddenUntilAnotherIdArrives) {
     ASSERT_TRUE(news.visible());
     news.dismiss();
     EXPECT_FALSE(news.visible());
-    EXPECT_EQ(defaults.stringValue(News::dismissedKey.key), QStringLiteral("A"));
+    EXPECT_EQ(defaults.stringValue(SettingKeys::newsDismissed.key), QStringLiteral("A"));
 
     // Another process (or the next launch) reads the same choice from the settings file.
     Defaults again(defaults.filePath());
@@ -140,7 +140,7 @@ TEST_F(NewsTest, ClosedAnnouncementStaysHiddenUntilAnotherIdArrives) {
 TEST_F(NewsTest, DismissingWithoutAnAnnouncementStoresNothingButTells) {
     news.dismiss();
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(defaults.contains(News::dismissedKey.key));
+    EXPECT_FALSE(defaults.contains(SettingKeys::newsDismissed.key));
 }
 
 TEST_F(NewsTest, FetchReadsTheFileNamedByVeltaNews) {

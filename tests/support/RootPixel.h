@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/x11/Xcb.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace flurrin::test {
 
@@ -17,14 +15,10 @@ inline QImage rootImage(const QRect& area) {
     QImage picture;
     if (!xcb_connection_has_error(c)) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-            xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                              static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
-                                              static_cast<uint16_t>(area.width()),
-                                              static_cast<uint16_t>(area.height()), ~0u),
-                                nullptr),
-            &std::free);
+        xcb::Request<xcb_get_image_reply> image(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(area.x()),
+                             static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                             static_cast<uint16_t>(area.height()), ~0u));
         const auto bytes = static_cast<qsizetype>(area.width()) * area.height() * 4;
         if (image && xcb_get_image_data_length(image.get()) >= bytes)
             picture = QImage(xcb_get_image_data(image.get()), area.width(), area.height(), area.width() * 4,
@@ -48,14 +42,10 @@ inline void clearRootPicture() {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!xcb_connection_has_error(c)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
-            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-                xcb_intern_atom_reply(
-                    c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-                &std::free);
-            if (atom) xcb_delete_property(c, root, atom->atom);
-        }
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+            if (const xcb_atom_t atom = xcb::atom(c, name)) xcb_delete_property(c, root, atom);
+        // A round trip, so the deletions are done before the connection closes.
+        xcb::Request<xcb_get_input_focus_reply>(c, xcb_get_input_focus(c)).get();
     }
     xcb_disconnect(c);
 }

@@ -2,13 +2,14 @@
 #include "desktop/Screens.h"
 #include "foundation/Settings.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/Xcb.h"
 #include "scene/Lesson.h"
 #include "scene/SceneCommand.h"
 #include "scene/SnowSceneAccess.h"
+#include "shell/DesktopSceneServices.h"
 #include "shell/QtScheduler.h"
 #include "shell/ShellFixture.h"
 #include "shell/x11/SnowOverlay.h"
-#include "shell/x11/Xcb.h"
 #include "support/EventLoop.h"
 #include "ui/QtUserInterface.h"
 #include "ui/ShellWithWindows.h"
@@ -37,14 +38,12 @@ bool xdotool(const QStringList& arguments) {
 
 // How many pixels of `area` of window `w`'s own contents have exactly the colour `colour`.
 int pixelsOf(const QWidget& w, const QRect& area, const QColor& colour) {
-    xcb_connection_t* c = xcb::connection();
-    auto image = xcb::reply(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(w.winId()),
-                      static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
-                      static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
-                      ~0u),
-        nullptr));
+    xcb_connection_t* c = xcb::qtConnection();
+    const xcb::Request<xcb_get_image_reply> image(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(w.winId()),
+                         static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                         static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
+                         ~0u));
     if (!image || image->depth < 24) return -1;
     const auto* data = xcb_get_image_data(image.get());
     const int n = xcb_get_image_data_length(image.get()) / 4;
@@ -72,7 +71,7 @@ protected:
     void SetUp() override {
         Settings::shared().setSnowfall(false);
         Settings::shared().setSweep(false); // the bare pointer would brush the snow away
-        overlay = std::make_unique<SnowOverlay>(screen, layerMode(0));
+        overlay = std::make_unique<SnowOverlay>(screen, layerMode(0), desktopSceneServices());
         overlay->setAlpha(1);
         overlay->orderFront();
         ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }));
@@ -85,7 +84,7 @@ protected:
     }
     SurfacePtr drift() {
         SnowSceneAccess scene{overlay->scene()};
-        return scene.drifts().find(QStringLiteral("w%1").arg(welcome.window()->winId()));
+        return scene.drifts().find(DriftKey::ofWindow(static_cast<std::uint32_t>(welcome.window()->winId())));
     }
     // Scene points to root pixels (one display at the origin).
     QPoint root(double x, double y) const {
@@ -100,7 +99,7 @@ TEST_F(GuideDesktopTest, TheGuidesWindowGetsADriftAndAControlDragOnItTicksTheSno
     ASSERT_TRUE(waitUntil(
         [&] {
             const SurfacePtr d = drift();
-            return d && *std::ranges::max_element(d->h) > 5;
+            return d && *std::ranges::max_element(d->heights()) > 5;
         },
         10000))
         << "snow lies on the guide's window";

@@ -1,6 +1,6 @@
 #include "foundation/Lang.h"
+#include "platform/x11/Xcb.h"
 #include "shell/ShellFixture.h"
-#include "shell/x11/Xcb.h"
 #include "support/EventLoop.h"
 #include "ui/MainView.h"
 #include "ui/MainWindow.h"
@@ -27,9 +27,9 @@ using namespace flurrin::test;
 namespace {
 
 std::vector<std::uint32_t> cardinals(xcb_window_t w, const char* property) {
-    xcb_connection_t* c = xcb::connection();
-    auto r = xcb::reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, xcb::atom(c, property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    xcb_connection_t* c = xcb::qtConnection();
+    const xcb::PropertyRequest r =
+        xcb::getProperty(c, w, xcb::atom(c, property), XCB_GET_PROPERTY_TYPE_ANY, 1024);
     if (!r || r->format != 32) return {};
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
     return {v, v + xcb_get_property_value_length(r.get()) / 4};
@@ -44,7 +44,7 @@ bool managed(const QWidget& w) {
 
 bool skipsTaskBar(const QWidget& w) {
     const auto states = cardinals(static_cast<xcb_window_t>(w.winId()), "_NET_WM_STATE");
-    return std::ranges::find(states, xcb::atom(xcb::connection(), "_NET_WM_STATE_SKIP_TASKBAR")) !=
+    return std::ranges::find(states, xcb::atom(xcb::qtConnection(), "_NET_WM_STATE_SKIP_TASKBAR")) !=
            states.end();
 }
 

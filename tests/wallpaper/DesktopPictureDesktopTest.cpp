@@ -145,7 +145,7 @@ TEST(LiveWallpaperDesktop, AChangeFadesInBehindAVeilWindow) {
     ASSERT_TRUE(waitUntil([&] { return !wallpaper.veiling() && !wallpaper.setting(); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return near(rootPixel(700, 450), green); }, 3000))
         << rootPixel(700, 450).name().toStdString();
-    EXPECT_EQ(defaults.storedValue(LiveWallpaper::originalKey)
+    EXPECT_EQ(defaults.storedValue(SettingKeys::originalWallpapers.key)
                   .toObject()
                   .value(QStringLiteral("screen"))
                   .toString(),

@@ -192,7 +192,7 @@ TEST_F(WallpaperRig, EveryDisplayGetsThePhasePictureAndItsOwnPictureIsRemembered
               (std::vector<FakeDesktopPictures::Set>{{QStringLiteral("A"), day, PictureFit::fill},
                                                      {QStringLiteral("B"), day, PictureFit::fill}}));
     EXPECT_EQ(
-        defaults.storedValue(LiveWallpaper::originalKey).toObject(),
+        defaults.storedValue(SettingKeys::originalWallpapers.key).toObject(),
         (QJsonObject{{QStringLiteral("A"), a}, {QStringLiteral("B"), QStringLiteral("/elsewhere/b.png")}}));
     EXPECT_TRUE(wallpaper->recentlySet().contains(QFileInfo(day).fileName()));
     EXPECT_EQ(QFileInfo(day).lastModified().toSecsSinceEpoch(),
@@ -231,7 +231,7 @@ TEST_F(WallpaperRig, WithNoThemeTheUsersPictureComesBackOnce) {
     const QString ours = folder + QStringLiteral("/lake-day-abc.jpg");
     ASSERT_TRUE(writeFile(ours, "jpeg"));
     desktop.shown = {{QStringLiteral("A"), ours}, {QStringLiteral("B"), ours}};
-    defaults.set(LiveWallpaper::originalKey, QJsonObject{{QStringLiteral("A"), mine}});
+    defaults.set(SettingKeys::originalWallpapers.key.toString(), QJsonObject{{QStringLiteral("A"), mine}});
 
     applyAndSettle();
     applyAndSettle();
@@ -392,7 +392,7 @@ TEST_F(WallpaperRig, OnlyTheUsersOwnPictureIsEverRemembered) {
         folder = where;
         makeWallpaper(desktop);
         desktop.shown = {{QStringLiteral("A"), mine}, {QStringLiteral("B"), mine}};
-        defaults.remove(LiveWallpaper::originalKey);
+        defaults.remove(SettingKeys::originalWallpapers.key.toString());
         phase = {QStringLiteral("day"), QStringLiteral("day"), 0};
         settings.setWallpaper(100);
         applyAndSettle();
@@ -400,7 +400,7 @@ TEST_F(WallpaperRig, OnlyTheUsersOwnPictureIsEverRemembered) {
         applyAndSettle();
         applyAndSettle();
         EXPECT_EQ(desktop.shown[QStringLiteral("A")], target(QStringLiteral("night")));
-        EXPECT_EQ(defaults.storedValue(LiveWallpaper::originalKey).toObject(),
+        EXPECT_EQ(defaults.storedValue(SettingKeys::originalWallpapers.key).toObject(),
                   (QJsonObject{{QStringLiteral("A"), mine}, {QStringLiteral("B"), mine}}));
 
         settings.setWallpaper(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/Xcb.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -70,8 +72,8 @@ public:
     std::uint64_t roundTrips() const { return roundTrips_; }
 
     // Reads a 32-bit property value list of `type`; none when missing or malformed.
-    static std::optional<std::vector<std::uint32_t>> cardinals(xcb_get_property_reply_t* r, xcb_atom_t type,
-                                                               std::size_t minCount);
+    static std::optional<std::vector<std::uint32_t>> cardinals(const xcb_get_property_reply_t* r,
+                                                               xcb_atom_t type, std::size_t minCount);
     // One blocking property read (for rare queries).
     std::optional<std::vector<std::uint32_t>> readCardinals(xcb_window_t w, Atom property, xcb_atom_t type,
                                                             std::size_t minCount);
@@ -89,9 +91,6 @@ private:
     std::uint64_t roundTrips_ = 0;
 };
 
-// Qt's own connection to the display, for requests about Qt's windows; null off X11.
-xcb_connection_t* qtConnection();
-
 // A window drawn into on Qt's connection: its depth, whose pixels take 32 bits in the server's images as
 // a premultiplied ARGB picture's do (24 or 32), and a graphics context that raises no exposures, freed
 // with the target. Main thread only.
@@ -105,7 +104,7 @@ public:
 
     // False once Qt's connection is gone (the application has ended): the server has let go of
     // everything, and nothing may be sent.
-    bool live() const { return qtConnection() == c; }
+    bool live() const { return xcb::qtConnection() == c; }
 
     xcb_connection_t* const c;
     const xcb_window_t window;
@@ -115,11 +114,5 @@ public:
 private:
     X11DrawTarget(xcb_connection_t* connection, xcb_window_t w, std::uint8_t d);
 };
-
-// A reply freed with free(), as xcb requires.
-template <class T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> XReply<T> xreply(T* p) {
-    return XReply<T>(p, &std::free);
-}
 
 } // namespace flurrin

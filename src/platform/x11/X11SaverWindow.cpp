@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t watched = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    const auto reply = xreply(xcb_intern_atom_reply(
+    const auto reply = xcb::reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -32,7 +32,7 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 } // namespace
 
 std::unique_ptr<X11SaverWindow> X11SaverWindow::adopt(std::uintptr_t window, QString* problem) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = xcb::qtConnection();
     const auto id = static_cast<xcb_window_t>(window);
     if (!c || id == 0 || id != window) {
         *problem = QStringLiteral("no X11 window to draw into");
@@ -45,7 +45,7 @@ std::unique_ptr<X11SaverWindow> X11SaverWindow::adopt(std::uintptr_t window, QSt
         *problem = QStringLiteral("window 0x%1 does not exist").arg(id, 0, 16);
         return nullptr;
     }
-    const auto geometry = xreply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    const auto geometry = xcb::reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
     if (!geometry) {
         *problem = QStringLiteral("window 0x%1 does not exist").arg(id, 0, 16);
         return nullptr;
@@ -55,7 +55,7 @@ std::unique_ptr<X11SaverWindow> X11SaverWindow::adopt(std::uintptr_t window, QSt
 }
 
 std::unique_ptr<X11SaverWindow> X11SaverWindow::create(QSize size, const QString& title, QString* problem) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = xcb::qtConnection();
     if (!c || size.isEmpty()) {
         *problem = QStringLiteral("no X11 display");
         return nullptr;
@@ -90,7 +90,7 @@ X11SaverWindow::X11SaverWindow(xcb_connection_t* c, xcb_window_t window, QSize s
 X11SaverWindow::~X11SaverWindow() {
     if (filtering_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
     // Without Qt's connection the server has let go of everything already.
-    if (qtConnection() != c_ || gone_) return;
+    if (xcb::qtConnection() != c_ || gone_) return;
     if (own_) {
         xcb_destroy_window(c_, window_);
     } else {
@@ -115,21 +115,21 @@ double X11SaverWindow::devicePixelRatio() const {
 
 double X11SaverWindow::refreshRate() const {
     const xcb_window_t root = rootOf(c_);
-    const auto at = xreply(xcb_translate_coordinates_reply(
+    const auto at = xcb::reply(xcb_translate_coordinates_reply(
         c_,
         xcb_translate_coordinates(c_, window_, root, static_cast<std::int16_t>(size_.width() / 2),
                                   static_cast<std::int16_t>(size_.height() / 2)),
         nullptr));
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c_, &xcb_randr_id);
     if (!at || !randr || !randr->present) return 0;
-    const auto resources = xreply(xcb_randr_get_screen_resources_current_reply(
+    const auto resources = xcb::reply(xcb_randr_get_screen_resources_current_reply(
         c_, xcb_randr_get_screen_resources_current(c_, root), nullptr));
     if (!resources) return 0;
     const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
     const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
     const int modeCount = xcb_randr_get_screen_resources_current_modes_length(resources.get());
     for (int i = 0; i < xcb_randr_get_screen_resources_current_crtcs_length(resources.get()); ++i) {
-        const auto crtc = xreply(xcb_randr_get_crtc_info_reply(
+        const auto crtc = xcb::reply(xcb_randr_get_crtc_info_reply(
             c_, xcb_randr_get_crtc_info(c_, crtcs[i], resources->config_timestamp), nullptr));
         if (!crtc || crtc->mode == XCB_NONE || at->dst_x < crtc->x || at->dst_y < crtc->y ||
             at->dst_x >= crtc->x + crtc->width || at->dst_y >= crtc->y + crtc->height)

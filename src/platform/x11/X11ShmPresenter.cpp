@@ -10,7 +10,7 @@
 namespace flurrin {
 
 std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create(std::uintptr_t window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = xcb::qtConnection();
     // Qt's switch for displays whose shared memory misbehaves turns ours off too.
     if (!c || qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return nullptr;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
@@ -24,7 +24,9 @@ X11ShmPresenter::X11ShmPresenter(std::unique_ptr<X11DrawTarget> target)
     : target_(std::move(target)) {}
 
 X11ShmPresenter::~X11ShmPresenter() {
+    // Without Qt's connection (the application is gone) the server has let go of everything already.
     if (!target_->live()) {
+        if (copied_) copied_->abandon();
         if (memory_) shmdt(memory_);
         return;
     }
@@ -55,15 +57,14 @@ void X11ShmPresenter::present(const std::vector<QRect>& rects) {
                           target_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     }
     // The server answers requests in order: once this reply is in, it has copied every rectangle above.
-    pendingSequence_ = xcb_get_input_focus(target_->c).sequence;
-    pending_ = true;
+    copied_.emplace(target_->c, xcb_get_input_focus(target_->c));
     xcb_flush(target_->c);
 }
 
 void X11ShmPresenter::waitForServer() {
-    if (!pending_) return;
-    pending_ = false;
-    std::free(xcb_get_input_focus_reply(target_->c, xcb_get_input_focus_cookie_t{pendingSequence_}, nullptr));
+    if (!copied_) return;
+    copied_->get();
+    copied_.reset();
 }
 
 bool X11ShmPresenter::attach(QSize size) {

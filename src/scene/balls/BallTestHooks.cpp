@@ -1,21 +1,15 @@
 #include "scene/balls/BallTestHooks.h"
 
 #include "foundation/Log.h"
-#include "scene/SceneSwitches.h"
 #include "scene/balls/Balls.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <numbers>
 #include <numeric>
 
 namespace flurrin {
 namespace {
-
-float total(const Surface& s) {
-    return std::accumulate(s.h.begin(), s.h.end(), 0.0f);
-}
 
 // A float in its shortest decimal form with at least one digit after the point ("12.5", "3.0").
 QString shortest(float v) {
@@ -36,28 +30,25 @@ double area(double r) {
 void BallTestHooks::run(const SceneFrame& frame) {
     std::erase_if(reports_, [&](const Report& r) {
         if (frame.now < r.due) return false;
-        const QByteArray line = throwReport(*r.surface, r.before, balls_.all().size()).toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-        std::fflush(stderr);
+        printDiagnostic(throwReport(*r.surface, r.before, balls_.all().size()));
         return true;
     });
-    if (SceneSwitches::testThrow() && frame.now - lastThrow_ > 4) {
+    if (switches_.testThrow && frame.now - lastThrow_ > 4) {
         lastThrow_ = frame.now;
         throwBall(frame);
     }
-    if (qEnvironmentVariableIsSet("VELTA_TEST_SNOWMAN") && frame.t > 2.5 && !snowmenBuilt_ &&
-        !frame.desktopHidden && frame.ownFrame) {
+    if (switches_.testSnowmanX && frame.t > 2.5 && !snowmenBuilt_ && !frame.desktopHidden && frame.ownFrame) {
         snowmenBuilt_ = true;
         buildSnowmen(frame);
     }
 }
 
 QString BallTestHooks::throwReport(const Surface& s, float before, std::size_t balls) {
-    const float peak = s.h.empty() ? 0.0f : *std::ranges::max_element(s.h);
-    return QStringLiteral("throw %1 roof snow %2 -> %3 peak %4 balls %5\n")
-        .arg(s.key)
+    const float peak = s.heights().empty() ? 0.0f : *std::ranges::max_element(s.heights());
+    return QStringLiteral("throw %1 roof snow %2 -> %3 peak %4 balls %5")
+        .arg(s.key.text())
         .arg(static_cast<long long>(before))
-        .arg(static_cast<long long>(total(s)))
+        .arg(static_cast<long long>(s.mass()))
         .arg(shortest(peak))
         .arg(balls);
 }
@@ -75,7 +66,7 @@ SurfacePtr BallTestHooks::widestRoof(const SceneFrame& frame, double minWidth) c
 void BallTestHooks::throwBall(const SceneFrame& frame) {
     const SurfacePtr s = widestRoof(frame, 200);
     if (!s) return;
-    const float before = total(*s);
+    const float before = s->mass();
     const BallPtr ball = balls_.add({s->x0 + 20, s->y + 160}, area(22), false);
     ball->v = {420, 380};
     ball->thrown = true;
@@ -83,8 +74,8 @@ void BallTestHooks::throwBall(const SceneFrame& frame) {
 }
 
 void BallTestHooks::buildSnowmen(const SceneFrame& frame) {
-    man(SceneSwitches::numberFromEnvironment("VELTA_TEST_SNOWMAN_X").value_or(300), 0);
-    if (const SurfacePtr d = drifts_.find(QStringLiteral("dock"))) {
+    man(switches_.testSnowmanX.value_or(300), 0);
+    if (const SurfacePtr d = drifts_.find(DriftKey::dock())) {
         // Each touches the one below, the largest on top.
         const double x = d->x0 + 0.45 * d->width();
         balls_.add({x, d->y + 2 + 17}, area(17), false);
@@ -101,7 +92,7 @@ void BallTestHooks::buildSnowmen(const SceneFrame& frame) {
     man(s->x0 + s->width() / 2, s->y + 2);
     dlog([&] {
         return QStringLiteral("snowman %1 at %2,%3")
-            .arg(s->key)
+            .arg(s->key.text())
             .arg(static_cast<long long>(s->x0 + s->width() * 0.5))
             .arg(static_cast<long long>(s->y));
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/SceneFrame.h"
+#include "scene/SceneSwitches.h"
 #include "scene/drifts/DriftSnow.h"
 #include "scene/drifts/Surface.h"
 
@@ -10,15 +11,16 @@ namespace flurrin {
 
 class Balls;
 
-// The developer's repeatable ball scenes, run at the end of every frame in debug mode: with
-// VELTA_TEST_THROW a snowball thrown onto the widest window every 4 s, with a report of that window's
-// snow 1.5 s later; with VELTA_TEST_SNOWMAN snowmen built once on the ground (at VELTA_TEST_SNOWMAN_X,
-// 300 by default), on the dock and on the widest window. Part of Balls.
+// The developer's repeatable ball scenes, run at the end of every frame in debug mode: with the throw
+// switch a snowball thrown onto the widest window every 4 s, with a report of that window's snow 1.5 s
+// later; with the snowman switch snowmen built once on the ground (at the switch's x), on the dock and
+// on the widest window. Part of Balls.
 class BallTestHooks {
 public:
-    BallTestHooks(Balls& balls, const DriftSnow& drifts)
+    BallTestHooks(Balls& balls, const DriftSnow& drifts, const SceneSwitches& switches)
         : balls_(balls)
-        , drifts_(drifts) {}
+        , drifts_(drifts)
+        , switches_(switches) {}
 
     void run(const SceneFrame& frame);
 
@@ -34,6 +36,7 @@ private:
 
     Balls& balls_;
     const DriftSnow& drifts_;
+    const SceneSwitches& switches_;
     double lastThrow_ = 0; // media time
     bool snowmenBuilt_ = false;
     // Reports still owed; they belong to the scene and go with it.

@@ -33,7 +33,7 @@ double dot(Vec2 a, Vec2 b) {
 }
 
 QString whereOf(const Ball& b) {
-    if (const SurfacePtr on = b.onSurface.lock()) return on->key;
+    if (const SurfacePtr on = b.onSurface.lock()) return on->key.text();
     if (b.onGround) return QStringLiteral("G");
     if (!b.onBall.expired()) return QStringLiteral("ball");
     return QStringLiteral("air");
@@ -45,7 +45,7 @@ Balls::Balls(const SceneContext& context, DriftSnow& drifts, LooseSnow& snow)
     : context_(context)
     , drifts_(drifts)
     , snow_(snow)
-    , hooks_(*this, drifts) {}
+    , hooks_(*this, drifts, context.switches) {}
 
 // ---- the frame ----
 
@@ -57,7 +57,7 @@ void Balls::step(const SceneFrame& frame) {
         decorTimer_ = 0;
         updateDecor();
     }
-    if (frame.debug) hooks_.run(frame);
+    if (context_.switches.debug) hooks_.run(frame);
 }
 
 bool Balls::busy() const {
@@ -65,11 +65,9 @@ bool Balls::busy() const {
                                [](const BallPtr& b) { return b->dragging || b->v.length() > busySpeed; });
 }
 
-bool Balls::handle(const SceneCommand& command) {
-    if (!std::holds_alternative<command::ClearAll>(command)) return false;
+void Balls::clearAll() {
     while (!balls_.empty())
         burst(*balls_.back(), false);
-    return false; // the drifts clear their snow too
 }
 
 float Balls::contentScore() const {
@@ -106,7 +104,7 @@ void Balls::update(const SceneFrame& frame) {
         if (const SurfacePtr on = b->onSurface.lock())
             absorb(*b, *on, limit);
         else if (b->onGround)
-            if (const SurfacePtr ground = drifts_.find(QStringLiteral("ground"))) absorb(*b, *ground, limit);
+            if (const SurfacePtr ground = drifts_.find(DriftKey::ground())) absorb(*b, *ground, limit);
     }
     for (const BallPtr& b : balls_)
         if (b->lump && !b->dragging && !b->supported()) shed(*b);
@@ -134,7 +132,7 @@ void Balls::move(Ball& b, double dt, double width) {
             const double margin = s->kind == Surface::Kind::dock ? 0.5 * b.r : 0;
             if (!(-margin <= dx && dx < s->width() + margin)) continue;
             // A ball keeps resting where a window has since covered the column.
-            if (s->cap[static_cast<std::size_t>(columnAt(*s, dx))] < 1 && s != prev) continue;
+            if (s->cap(columnAt(*s, dx)) < 1 && s != prev) continue;
             const double top = s->y + 1.5;
             if (b.p.y() - b.r >= top - 0.75 && ny - b.r <= top && (!best || top > bestTop)) {
                 best = s;
@@ -237,18 +235,8 @@ void Balls::contact(const BallPtr& pa, const BallPtr& pb) {
 
 void Balls::absorb(Ball& ball, Surface& s, float limit) {
     if (s.n <= 0) return;
-    const auto [first, last] = s.columnsUnder(ball.p.x() - 0.6 * ball.r, ball.p.x() + 0.6 * ball.r);
-    float total = 0;
-    for (int i = first; i <= last; ++i) {
-        const auto c = static_cast<std::size_t>(i);
-        if (!(s.cap[c] > 0.5f && s.h[c] > 0.05f)) continue;
-        const float take = std::min(limit, s.h[c]);
-        s.h[c] -= take;
-        total += take;
-    }
-    if (total <= 0) return;
-    ball.setArea(std::min(Ball::maxArea, ball.area + total * CW * 0.8));
-    s.touched();
+    const float taken = s.rollUp(ball.p, ball.r, limit);
+    if (taken > 0) ball.setArea(std::min(Ball::maxArea, ball.area + taken * CW * 0.8));
 }
 
 void Balls::shed(Ball& b) {
@@ -282,7 +270,7 @@ void Balls::endFrame(const SceneFrame& frame) {
         }
         const QPointF d = b->p - b->node->position();
         const double d2 = QPointF::dotProduct(d, d);
-        if (SceneSwitches::frameLog() && !b->dragging && d2 > 9) {
+        if (context_.switches.frameLog && !b->dragging && d2 > 9) {
             flog(QStringLiteral("ball jump r%1 %2,%3 at %4,%5 on %6 v %7,%8")
                      .arg(static_cast<long long>(b->r))
                      .arg(static_cast<long long>(d.x()))
@@ -341,7 +329,7 @@ void Balls::burst(Ball& ball, bool lands) {
 
 void Balls::splat(Ball& ball) {
     SurfacePtr target = ball.onSurface.lock();
-    if (!target && ball.onGround) target = drifts_.find(QStringLiteral("ground"));
+    if (!target && ball.onGround) target = drifts_.find(DriftKey::ground());
     if (!target || target->n <= 0) {
         burst(ball, true);
         return;
@@ -357,7 +345,6 @@ void Balls::splat(Ball& ball) {
         const Vec2 v{side * rnd(20, 80) + 0.1 * vx, rnd(20, 90)};
         snow_.spawnChunk({s.x0 + spill.x, s.y + 0.6 * s.maxH}, v, spill.amount, true, 0.08);
     }
-    s.touched();
 
     const int k = std::clamp(static_cast<int>(ball.area / 120), 5, 16);
     const float per = spray / static_cast<float>(k);

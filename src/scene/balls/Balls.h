@@ -31,8 +31,8 @@ public:
     // developer's test scenes.
     void step(const SceneFrame& frame) override;
     bool busy() const override;
-    // The shovel: every ball bursts, its snow flies off and never lands. The drifts clear after.
-    bool handle(const SceneCommand& command) override;
+    // The shovel's share: every ball bursts, its snow flies off and never lands.
+    void clearAll() override;
     float contentScore() const override;
     DebugSegment debugSegment() const override;
 

@@ -1,5 +1,6 @@
 #include "scene/birds/Birds.h"
 
+#include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "scene/SceneSwitches.h"
 #include "scene/birds/BirdArt.h"
@@ -8,7 +9,6 @@
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace flurrin {
@@ -16,13 +16,7 @@ namespace {
 
 constexpr double scareDistance = 110; // the pointer closer than this scares a sitting bird
 constexpr double moveTolerance = 4;   // a window moved further than this scares its birds
-
-// The scene's bird lines go to standard error, whole, when the debug switch is on.
-void debugLine(const QString& text) {
-    if (!SceneSwitches::debug()) return;
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
+constexpr QPointF farAway{-100000, -100000};
 
 long long whole(double v) {
     return static_cast<long long>(std::trunc(v));
@@ -34,7 +28,7 @@ int columnAt(const Surface& s, double x) {
 
 template <typename Pred> bool anyColumn(const Surface& s, Pred pred) {
     for (int c = 0; c < s.n; ++c)
-        if (pred(s.h[static_cast<std::size_t>(c)], s.cap[static_cast<std::size_t>(c)])) return true;
+        if (pred(s.height(c), s.cap(c))) return true;
     return false;
 }
 
@@ -49,12 +43,16 @@ Birds::Birds(const SceneContext& context, const DriftList& drifts, LooseSnow& sn
     , snow_(snow)
     , settings_(context.settings)
     , random_(context.random)
+    , debug_(context.switches.debug)
     , size_(context.size) {}
+
+void Birds::debugLine(const QString& text) const {
+    if (debug_) printDiagnostic(text);
+}
 
 std::optional<double> Birds::perch(const Surface& s, double x) {
     if (s.n <= 0) return std::nullopt;
-    const auto c = static_cast<std::size_t>(columnAt(s, x));
-    return s.y + std::min(s.h[c], s.cap[c]) - 1;
+    return s.y + s.visible(columnAt(s, x)) - 1;
 }
 
 bool Birds::busy() const {
@@ -75,8 +73,7 @@ void Birds::setOverview(bool showing) {
 
 void Birds::step(const SceneFrame& frame) {
     size_ = frame.size;
-    mouse_ = frame.input().location - frame.screenFrame.topLeft();
-    if (frame.debug) testHook(frame);
+    mouse_ = frame.pointerOnDisplay().value_or(farAway);
     if (nextBirds_ == 0) nextBirds_ = frame.t + random_.uniform(150, 240);
     if (birds_.empty() && settings_.birds() && frame.t >= nextBirds_) {
         nextBirds_ = frame.t + random_.uniform(360, 720);
@@ -93,13 +90,6 @@ void Birds::step(const SceneFrame& frame) {
         b.node->setPosition(b.p);
         ++i;
     }
-}
-
-void Birds::testHook(const SceneFrame& frame) {
-    if (dbgBirds_ || !frame.mainDisplay || frame.t <= 2.5) return;
-    if (qEnvironmentVariable("VELTA_TEST_SANTA") != QStringLiteral("birds")) return;
-    dbgBirds_ = true;
-    callBirds();
 }
 
 SurfacePtr Birds::liveSurface(const Bird& bird) const {
@@ -160,7 +150,7 @@ void Birds::arrive(Bird& b, const Surface& s, double dt) {
 }
 
 void Birds::sit(Bird& b, const Surface& s, double dt) {
-    if (s.n <= 0 || s.cap[static_cast<std::size_t>(columnAt(s, b.localX))] <= Surface::hiddenCap) {
+    if (s.n <= 0 || s.cap(columnAt(s, b.localX)) <= Surface::hiddenCap) {
         // The spot is now under another window.
         flyAway(b, b.p);
         return;
@@ -212,11 +202,10 @@ void Birds::callBirds() {
     const auto count = 1 + random_.uniformInt(0, 2);
     std::vector<int> columns;
     for (int c = 0; c < s->n; ++c)
-        if (s->h[static_cast<std::size_t>(c)] > 2 && s->cap[static_cast<std::size_t>(c)] > 2)
-            columns.push_back(c);
+        if (s->height(c) > 2 && s->cap(c) > 2) columns.push_back(c);
     if (columns.empty()) {
         for (int c = 0; c < s->n; ++c)
-            if (s->cap[static_cast<std::size_t>(c)] > 2) columns.push_back(c);
+            if (s->cap(c) > 2) columns.push_back(c);
     }
     if (columns.empty()) return;
     const double base = pick(columns, random_) * CW;
@@ -233,7 +222,7 @@ void Birds::callBirds() {
         const double sy = size_.height() * rnd(0.55, 0.9);
         auto b = std::make_unique<Bird>(QPointF(sx, sy), s, localX, random_);
         debugLine(QStringLiteral("bird -> %1 at %2,%3 from %4,%5")
-                      .arg(s->key)
+                      .arg(s->key.text())
                       .arg(whole(s->x0 + localX))
                       .arg(whole(s->y))
                       .arg(whole(sx))

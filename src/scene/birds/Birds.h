@@ -59,20 +59,19 @@ private:
     bool move(Bird& bird, double dt);
     void arrive(Bird& bird, const Surface& s, double dt);
     void sit(Bird& bird, const Surface& s, double dt);
-    // VELTA_TEST_SANTA=birds with the debug switch: the birds come once, 2.5 s into the main display's
-    // scene.
-    void testHook(const SceneFrame& frame);
+    // A line of the bird diagnostics, with the debug switch.
+    void debugLine(const QString& text) const;
 
     const DriftList& drifts_;
     LooseSnow& snow_;
     const Settings& settings_;
     RandomSource& random_;
+    const bool debug_;
     std::vector<std::unique_ptr<Bird>> birds_;
     double nextBirds_ = 0;
     QSizeF size_;
-    QPointF mouse_{-100000, -100000};
-    double alpha_ = 1; // 0 while the overview shows
-    bool dbgBirds_ = false;
+    QPointF mouse_{-100000, -100000}; // far away while the pointer is over another display
+    double alpha_ = 1;                // 0 while the overview shows
 };
 
 } // namespace flurrin

@@ -4,13 +4,13 @@
 
 namespace flurrin {
 
-std::vector<BallPtr> DriftCache::store(const QString& key, double width, std::vector<float> h) {
+std::vector<BallPtr> DriftCache::store(DriftKey key, double width, std::vector<float> h) {
     heights_[key] = Heights{width, std::move(h)};
     std::erase(order_, key);
     order_.push_back(key);
     std::vector<BallPtr> discarded;
     if (order_.size() <= limit) return discarded;
-    const QString oldest = order_.front();
+    const DriftKey oldest = order_.front();
     order_.erase(order_.begin());
     heights_.erase(oldest);
     for (ParkedBall& p : takeParked(oldest))
@@ -18,7 +18,7 @@ std::vector<BallPtr> DriftCache::store(const QString& key, double width, std::ve
     return discarded;
 }
 
-std::optional<DriftCache::Heights> DriftCache::takeHeights(const QString& key) {
+std::optional<DriftCache::Heights> DriftCache::takeHeights(DriftKey key) {
     const auto it = heights_.find(key);
     if (it == heights_.end()) return std::nullopt;
     Heights out = std::move(it->second);
@@ -27,19 +27,19 @@ std::optional<DriftCache::Heights> DriftCache::takeHeights(const QString& key) {
     return out;
 }
 
-void DriftCache::dropHeights(const QString& key) {
+void DriftCache::dropHeights(DriftKey key) {
     heights_.erase(key);
     std::erase(order_, key);
 }
 
-void DriftCache::park(const QString& key, std::vector<ParkedBall> balls) {
+void DriftCache::park(DriftKey key, std::vector<ParkedBall> balls) {
     if (balls.empty()) return;
     std::vector<ParkedBall>& entries = parked_[key];
     for (ParkedBall& b : balls)
         entries.push_back(std::move(b));
 }
 
-std::vector<DriftCache::ParkedBall> DriftCache::takeParked(const QString& key) {
+std::vector<DriftCache::ParkedBall> DriftCache::takeParked(DriftKey key) {
     const auto it = parked_.find(key);
     if (it == parked_.end()) return {};
     std::vector<ParkedBall> out = std::move(it->second);
@@ -47,8 +47,8 @@ std::vector<DriftCache::ParkedBall> DriftCache::takeParked(const QString& key) {
     return out;
 }
 
-std::vector<QString> DriftCache::keys() const {
-    std::vector<QString> out;
+std::vector<DriftKey> DriftCache::keys() const {
+    std::vector<DriftKey> out;
     for (const auto& [key, h] : heights_)
         out.push_back(key);
     for (const auto& [key, balls] : parked_)

@@ -2,8 +2,8 @@
 
 #include "foundation/Vec2.h"
 #include "scene/balls/Ball.h"
+#include "scene/drifts/DriftKey.h"
 
-#include <QString>
 #include <map>
 #include <optional>
 #include <vector>
@@ -28,29 +28,29 @@ public:
 
     // Stores the heights under `key` as the newest entry. When that makes more than `limit`, the oldest
     // key is forgotten with its parked balls, which are returned for the caller to take out of the scene.
-    std::vector<BallPtr> store(const QString& key, double width, std::vector<float> h);
+    std::vector<BallPtr> store(DriftKey key, double width, std::vector<float> h);
     // Removes and returns the heights stored under `key`.
-    std::optional<Heights> takeHeights(const QString& key);
+    std::optional<Heights> takeHeights(DriftKey key);
     // Forgets the heights under `key` (the parked balls stay).
-    void dropHeights(const QString& key);
+    void dropHeights(DriftKey key);
 
-    void park(const QString& key, std::vector<ParkedBall> balls);
-    bool hasParked(const QString& key) const { return parked_.contains(key); }
+    void park(DriftKey key, std::vector<ParkedBall> balls);
+    bool hasParked(DriftKey key) const { return parked_.contains(key); }
     // Removes and returns the balls parked under `key`, in the order they were parked.
-    std::vector<ParkedBall> takeParked(const QString& key);
+    std::vector<ParkedBall> takeParked(DriftKey key);
 
     // Every key that holds heights or balls.
-    std::vector<QString> keys() const;
+    std::vector<DriftKey> keys() const;
     void clearHeights();
 
-    const std::map<QString, Heights>& heights() const { return heights_; }
-    const std::vector<QString>& order() const { return order_; }
-    const std::map<QString, std::vector<ParkedBall>>& parked() const { return parked_; }
+    const std::map<DriftKey, Heights>& heights() const { return heights_; }
+    const std::vector<DriftKey>& order() const { return order_; }
+    const std::map<DriftKey, std::vector<ParkedBall>>& parked() const { return parked_; }
 
 private:
-    std::map<QString, Heights> heights_;
-    std::vector<QString> order_; // keys of heights_, oldest first
-    std::map<QString, std::vector<ParkedBall>> parked_;
+    std::map<DriftKey, Heights> heights_;
+    std::vector<DriftKey> order_; // keys of heights_, oldest first
+    std::map<DriftKey, std::vector<ParkedBall>> parked_;
 };
 
 } // namespace flurrin

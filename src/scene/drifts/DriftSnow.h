@@ -4,7 +4,6 @@
 #include "scene/drifts/Surface.h"
 
 #include <QRectF>
-#include <QString>
 #include <optional>
 #include <vector>
 
@@ -15,8 +14,8 @@ namespace flurrin {
 // and what stands in front of them. Implemented by Drifts. A surface without columns is no surface to them.
 class DriftSnow : public DriftList {
 public:
-    // The drift under `key` ("w<number>", "dock", "ground"), or null.
-    virtual SurfacePtr find(const QString& key) const = 0;
+    // The drift under `key`, or null.
+    virtual SurfacePtr find(DriftKey key) const = 0;
     // The windows in scene coordinates as the last sync kept them, front to back.
     virtual const std::vector<QRectF>& windowRects() const = 0;
     // The dock in scene coordinates as the last sync used it.

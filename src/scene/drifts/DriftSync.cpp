@@ -1,20 +1,21 @@
 #include "scene/drifts/DriftSync.h"
 
 #include "desktop/GlobalCoords.h"
+#include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "scene/Lesson.h"
+#include "scene/SceneSwitches.h"
 #include "scene/drifts/Drifts.h"
 #include "sprite/Action.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace flurrin {
 namespace {
 
 bool holdsSnow(const Surface& s, float above) {
-    return std::ranges::any_of(s.h, [&](float v) { return v > above; });
+    return std::ranges::any_of(s.heights(), [&](float v) { return v > above; });
 }
 
 QString describe(const std::optional<QRectF>& r) {
@@ -26,196 +27,208 @@ QString describe(const std::optional<QRectF>& r) {
 
 struct DriftSync::Pass {
     const SceneFrame& frame;
+    QPointF origin; // the overlay window's origin: global coordinates less this are the scene's
+    QRectF bounds;  // the scene
+    struct Window {
+        std::uint32_t id;
+        QRectF rect; // scene coordinates
+    };
+    std::vector<Window> windows; // those on the scene, front to back
+    // What covers the line of the drifts placed next: the dock, then each window placed.
+    std::vector<QRectF> occluders;
+    std::vector<DriftKey> keep; // the drifts this sync placed or keeps
     // The client list, read at most once per sync and only when a window drift goes away.
     std::optional<ClientList> clients;
+
+    bool keeps(DriftKey key) const { return std::ranges::find(keep, key) != keep.end(); }
 };
 
 bool DriftSync::sync(const SceneFrame& frame) {
-    const std::optional<QRectF>& own = frame.ownFrame;
-    if (!own) return false;
-    Pass pass{frame, std::nullopt};
-    const double ox = own->x(), oy = own->y();
-    const double W = frame.size.width(), H = frame.size.height();
-    const QRectF bounds(0, 0, W, H);
-    const bool hidden = frame.desktopHidden;
+    if (!frame.ownFrame) return false;
+    const QSizeF size = frame.size;
+    Pass pass{frame, frame.ownFrame->topLeft(), QRectF(QPointF(0, 0), size), {}, {}, {}, {}};
+    std::vector<DriftKey> oldWindows;
+    for (const SurfacePtr& s : drifts_.list())
+        if (s->kind == Surface::Kind::window) oldWindows.push_back(s->key);
 
-    struct Kept {
-        std::uint32_t id;
-        QRectF r;
-    };
-    std::vector<Kept> kept;
-    winRects_.clear();
-    if (!hidden) {
-        for (const Win& w : frame.windows) {
-            const QRectF r = w.rect.translated(-ox, -oy);
-            if (!r.intersects(bounds)) continue;
-            kept.push_back({w.id, r});
-            winRects_.push_back(r);
-        }
-    }
-
-    // Without access to the dock's geometry a window reaching under the menu bar across much of the
-    // screen is taken for a full-screen one.
-    const bool trusted = frame.accessibilityTrusted;
-    const bool fullGuess = !trusted && std::ranges::any_of(kept, [&](const Kept& k) {
-        return maxY(k.r) > frame.menuBottom + 2 && k.r.width() > 0.4 * W;
-    });
-
-    const bool offCorner =
-        std::abs(ox - frame.screenFrame.x()) > 0.5 || std::abs(oy - frame.screenFrame.y()) > 0.5;
-    std::optional<QRectF> dock;
-    if (offCorner) {
-        dock = settledDock_;
-    } else if (!frame.dock || fullGuess || hidden) {
-        settledDock_.reset();
-    } else {
-        const QRectF d = frame.dock->translated(-ox, -oy);
-        if (d.intersects(bounds)) dock = d;
-        settledDock_ = dock;
-    }
-    std::vector<QRectF> occluders;
+    takeWindows(pass);
+    // A panel sliding with its workspace keeps the dock where it last settled.
+    const bool offCorner = std::abs(pass.origin.x() - frame.screenFrame.x()) > 0.5 ||
+                           std::abs(pass.origin.y() - frame.screenFrame.y()) > 0.5;
+    const bool fullGuess = guessFullScreen(pass);
+    const std::optional<QRectF> dock = settleDock(pass, offCorner, fullGuess);
     if (dock) {
         const double bottom = std::min(0.0, minY(*dock));
-        occluders.emplace_back(dock->x(), bottom, dock->width(), maxY(*dock) - bottom);
+        pass.occluders.emplace_back(dock->x(), bottom, dock->width(), maxY(*dock) - bottom);
     }
-
-    std::vector<QString> oldWindowKeys;
-    for (const SurfacePtr& s : drifts_.list())
-        if (s->kind == Surface::Kind::window) oldWindowKeys.push_back(s->key);
-    std::vector<QString> keep;
-    const auto keeps = [&](const QString& key) { return std::ranges::find(keep, key) != keep.end(); };
-
-    if (frame.onWindows) {
-        int c = 0;
-        for (const Kept& k : kept) {
-            const double top = maxY(k.r);
-            const double x0 = k.r.x() + 8, x1 = maxX(k.r) - 8;
-            // No drift for a top at the bottom or the top edge of the scene, a line shorter than 30 pt,
-            // or a line off the scene.
-            const bool gets =
-                top > 2 && top < H - 2 && x1 - x0 >= 30 && std::min(W, x1) - std::max(x0, 0.0) >= 1;
-            if (gets) {
-                const QString key = QStringLiteral("w%1").arg(k.id);
-                place(pass, key, Surface::Kind::window, x0, x1, top, occluders);
-                Surface& s = *drifts_.find(key);
-                s.rank = c++;
-                s.order = static_cast<int>(std::ranges::find(kept, k.id, &Kept::id) - kept.begin());
-                keep.push_back(key);
-            }
-            // Every window covers the windows behind it.
-            occluders.push_back(k.r);
-        }
-    } else {
-        for (const Kept& k : kept)
-            occluders.push_back(k.r);
-    }
-
-    if (frame.debug) {
-        const QByteArray line =
-            QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6\n")
+    placeWindows(pass);
+    if (parts_.context.switches.debug) {
+        printDiagnostic(
+            QStringLiteral("dock raw %1 local %2 ax %3 fullscreen %4 screen %5 menuBottom %6")
                 .arg(describe(frame.dock), describe(dock),
-                     trusted ? QStringLiteral("true") : QStringLiteral("false"),
+                     frame.accessibilityTrusted ? QStringLiteral("true") : QStringLiteral("false"),
                      fullGuess ? QStringLiteral("true") : QStringLiteral("false"),
                      describe(frame.screenFrame))
-                .arg(frame.menuBottom)
-                .toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+                .arg(frame.menuBottom));
     }
-
     dockRect_ = dock;
-    const QString dockKey = QStringLiteral("dock");
-    if (offCorner) {
-        if (drifts_.find(dockKey)) keep.push_back(dockKey);
-    } else if (dock && maxY(*dock) > 0 && !frame.dockAutohide) {
-        std::vector<QRectF> dockOccluders;
-        if (!kept.empty()) {
-            // A window filling the screen between the dock and the menu bar hides the dock's drift.
-            const QRectF& f = kept.front().r;
-            if (f.x() <= 4 && maxX(f) >= W - 4 && minY(f) <= maxY(*dock) + 14 &&
-                maxY(f) >= frame.menuBottom - 14)
-                dockOccluders.emplace_back(dock->x() - 1, maxY(*dock) - 1, dock->width() + 2, H);
-        }
-        place(pass, dockKey, Surface::Kind::dock, dock->x() + 12, maxX(*dock) - 12, maxY(*dock),
-              dockOccluders);
-        keep.push_back(dockKey);
-    }
-
-    if (!hidden) {
+    placeDock(pass, dock, offCorner);
+    if (!frame.desktopHidden) {
         // The ground is covered wherever the dock or a window reaches down to the bottom.
-        place(pass, QStringLiteral("ground"), Surface::Kind::ground, 0, W, 0, occluders);
-        keep.push_back(QStringLiteral("ground"));
+        place(pass, DriftKey::ground(), 0, size.width(), 0, pass.occluders);
+        pass.keep.push_back(DriftKey::ground());
     }
-
-    const auto still = std::ranges::count_if(oldWindowKeys, keeps);
-
-    if (keeps(dockKey)) {
-        dockMissingSince_ = 0;
-    } else if (drifts_.find(dockKey)) {
-        if (dockMissingSince_ == 0) dockMissingSince_ = frame.now;
-        const double end = dockMissingSince_ + dockGrace;
-        if (frame.now < end) {
-            keep.push_back(dockKey);
-            // The grace ends even when nothing else changes by then.
-            syncDueAt_ = end;
-        }
-    }
-
-    std::vector<SurfacePtr> gone;
-    for (const SurfacePtr& s : drifts_.list())
-        if (!keeps(s->key)) gone.push_back(s);
-    for (const SurfacePtr& s : gone)
-        remove(pass, s->key, *s, still == 0);
+    const bool allWindowsWent = std::ranges::none_of(oldWindows, [&](DriftKey k) { return pass.keeps(k); });
+    keepDockInGrace(pass);
+    removeGone(pass, allWindowsWent);
     return true;
 }
 
-void DriftSync::remove(Pass& pass, const QString& key, Surface& s, bool storeWindows) {
-    if (s.kind != Surface::Kind::window) {
-        if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
-        drifts_.park(s, key);
-        s.node->run(Action::sequence({Action::fadeOut(0.4), Action::removeFromParent()}));
-        drifts_.remove(key, true);
-        return;
+void DriftSync::takeWindows(Pass& pass) {
+    winRects_.clear();
+    if (pass.frame.desktopHidden) return;
+    for (const Win& w : pass.frame.windows) {
+        const QRectF r = w.rect.translated(-pass.origin);
+        if (!r.intersects(pass.bounds)) continue;
+        pass.windows.push_back({w.id, r});
+        winRects_.push_back(r);
     }
-    bool ok = false;
-    const std::uint32_t number = key.mid(1).toUInt(&ok);
-    // Every window drift went at once (a workspace switch, all windows hidden, a full-screen
-    // workspace): a window that still exists is stored away and watched. One read of the client list
-    // answers for all of them.
-    if (storeWindows && ok && !pass.clients) pass.clients = drifts_.clients();
-    if (storeWindows && ok && pass.clients->contains(number)) {
-        if (holdsSnow(s, 0.3f)) drifts_.cacheHeights(key, s);
-        drifts_.park(s, key);
-        drifts_.watchVanished(key, number, drifts_.find(key), pass.frame.now);
-    } else if (holdsSnow(s, 0.3f)) {
-        drifts_.dropSnow(s);
-    }
-    drifts_.remove(key);
 }
 
-void DriftSync::place(const Pass& pass, const QString& key, Surface::Kind kind, double x0, double x1,
-                      double y, const std::vector<QRectF>& occluders) {
+bool DriftSync::guessFullScreen(const Pass& pass) const {
+    // Without access to the dock's geometry a window reaching under the menu bar across much of the
+    // screen is taken for a full-screen one.
+    if (pass.frame.accessibilityTrusted) return false;
+    return std::ranges::any_of(pass.windows, [&](const Pass::Window& w) {
+        return maxY(w.rect) > pass.frame.menuBottom + 2 && w.rect.width() > 0.4 * pass.bounds.width();
+    });
+}
+
+std::optional<QRectF> DriftSync::settleDock(const Pass& pass, bool offCorner, bool fullScreen) {
+    if (offCorner) return settledDock_;
     const SceneFrame& frame = pass.frame;
+    if (!frame.dock || fullScreen || frame.desktopHidden) {
+        settledDock_.reset();
+        return std::nullopt;
+    }
+    const QRectF d = frame.dock->translated(-pass.origin);
+    settledDock_ = d.intersects(pass.bounds) ? std::optional<QRectF>(d) : std::nullopt;
+    return settledDock_;
+}
+
+void DriftSync::placeWindows(Pass& pass) {
+    const double W = pass.bounds.width(), H = pass.bounds.height();
+    int rank = 0;
+    for (std::size_t i = 0; i < pass.windows.size(); ++i) {
+        const Pass::Window& w = pass.windows[i];
+        const double top = maxY(w.rect);
+        const double x0 = w.rect.x() + 8, x1 = maxX(w.rect) - 8;
+        // No drift for a top at the bottom or the top edge of the scene, a line shorter than 30 pt,
+        // or a line off the scene.
+        const bool gets = pass.frame.onWindows && top > 2 && top < H - 2 && x1 - x0 >= 30 &&
+                          std::min(W, x1) - std::max(x0, 0.0) >= 1;
+        if (gets) {
+            const DriftKey key = DriftKey::ofWindow(w.id);
+            place(pass, key, x0, x1, top, pass.occluders);
+            Surface& s = *drifts_.find(key);
+            s.rank = rank++;
+            s.order = static_cast<int>(i);
+            pass.keep.push_back(key);
+        }
+        // Every window covers the windows behind it.
+        pass.occluders.push_back(w.rect);
+    }
+}
+
+void DriftSync::placeDock(Pass& pass, const std::optional<QRectF>& dock, bool offCorner) {
+    const DriftKey key = DriftKey::dock();
+    if (offCorner) {
+        if (drifts_.find(key)) pass.keep.push_back(key);
+        return;
+    }
+    if (!dock || maxY(*dock) <= 0 || pass.frame.dockAutohide) return;
+    std::vector<QRectF> occluders;
+    if (!pass.windows.empty()) {
+        // A window filling the screen between the dock and the menu bar hides the dock's drift.
+        const QRectF& f = pass.windows.front().rect;
+        const double W = pass.bounds.width(), H = pass.bounds.height();
+        if (f.x() <= 4 && maxX(f) >= W - 4 && minY(f) <= maxY(*dock) + 14 &&
+            maxY(f) >= pass.frame.menuBottom - 14)
+            occluders.emplace_back(dock->x() - 1, maxY(*dock) - 1, dock->width() + 2, H);
+    }
+    place(pass, key, dock->x() + 12, maxX(*dock) - 12, maxY(*dock), occluders);
+    pass.keep.push_back(key);
+}
+
+void DriftSync::keepDockInGrace(Pass& pass) {
+    const DriftKey key = DriftKey::dock();
+    if (pass.keeps(key)) {
+        dockMissingSince_ = 0;
+        return;
+    }
+    if (!drifts_.find(key)) return;
+    const double now = pass.frame.now;
+    if (dockMissingSince_ == 0) dockMissingSince_ = now;
+    const double end = dockMissingSince_ + dockGrace;
+    if (now < end) {
+        pass.keep.push_back(key);
+        // The grace ends even when nothing else changes by then.
+        syncDueAt_ = end;
+    }
+}
+
+void DriftSync::removeGone(Pass& pass, bool allWindowsWent) {
+    std::vector<SurfacePtr> gone;
+    for (const SurfacePtr& s : drifts_.list())
+        if (!pass.keeps(s->key)) gone.push_back(s);
+    for (const SurfacePtr& s : gone)
+        remove(pass, *s, allWindowsWent);
+}
+
+void DriftSync::remove(Pass& pass, Surface& s, bool storeWindows) {
+    const DriftKey key = s.key;
+    if (s.kind != Surface::Kind::window) {
+        parts_.store.keep(s);
+        s.node->run(Action::sequence({Action::fadeOut(0.4), Action::removeFromParent()}));
+        drifts_.remove(Badge<DriftSync>{}, key, true);
+        return;
+    }
+    // Every window drift went at once (a workspace switch, all windows hidden, a full-screen
+    // workspace): a window that still exists is stored away and watched. One read of the client list
+    // answers for all of them. A window drift that went alone drops its snow.
+    if (storeWindows && !pass.clients) pass.clients = parts_.store.clients();
+    if (storeWindows && pass.clients->contains(key.window)) {
+        parts_.store.keepAndWatch(drifts_.find(key), pass.frame.now);
+    } else if (holdsSnow(s, 0.3f)) {
+        parts_.thrower.drop(s);
+    }
+    drifts_.remove(Badge<DriftSync>{}, key, false);
+}
+
+void DriftSync::place(const Pass& pass, DriftKey key, double x0, double x1, double y,
+                      const std::vector<QRectF>& occluders) {
+    const SceneFrame& frame = pass.frame;
+    const Surface::Kind kind = key.kind;
     SurfacePtr sp = drifts_.find(key);
     const bool created = !sp;
     if (created) {
-        sp = std::make_shared<Surface>(key, kind);
-        drifts_.add(sp);
+        sp = std::make_shared<Surface>(key);
+        drifts_.add(Badge<DriftSync>{}, sp);
     }
     Surface& s = *sp;
     const double oldWidth = s.width(), oldX0 = s.x0, oldY = s.y;
     const Surface::GeometryChange change = s.setGeometry(x0, y, x1 - x0);
 
-    const bool hadParked = created && drifts_.cache().hasParked(key);
-    if (created) restore(s, key);
+    const bool hadParked = created && parts_.store.hasParked(key);
+    if (created) restore(s);
 
     // Resized and moved at once with the button up: the system or the application rearranged the
     // window, so its snow falls rather than being squeezed.
     if (!created && kind == Surface::Kind::window && oldWidth > 0 && std::abs(s.width() - oldWidth) > CW &&
         (std::abs(s.x0 - oldX0) > 0.5 || std::abs(s.y - oldY) > 0.5) && !frame.primaryButtonDown() &&
         holdsSnow(s, 0.3f)) {
-        drifts_.dropSnow(s);
-        std::ranges::fill(s.h, 0.0f);
-        s.touched();
+        parts_.thrower.drop(s);
+        s.setHeights(std::vector<float>(s.heights().size(), 0.0f));
     }
 
     const double dt = frame.now - s.lastGeom;
@@ -230,28 +243,29 @@ void DriftSync::place(const Pass& pass, const QString& key, Surface::Kind kind, 
     knockSwept(s, caps.swept);
 
     if (kind == Surface::Kind::window) clearOffScreen(pass, s);
-    if (hadParked) drifts_.unpark(key, s);
+    if (hadParked) parts_.store.unpark(key, s);
 }
 
-void DriftSync::restore(Surface& s, const QString& key) {
-    const std::optional<DriftCache::Heights> stored = drifts_.cache().takeHeights(key);
+void DriftSync::restore(Surface& s) {
+    const std::optional<DriftCache::Heights> stored = parts_.store.takeHeights(s.key);
     if (!stored) return;
     const auto count = static_cast<int>(stored->h.size());
     if (std::abs(stored->width - s.width()) < 1 && count == s.n) {
-        s.h = stored->h;
+        s.setHeights(stored->h);
     } else if (s.kind == Surface::Kind::dock && count >= 2 && s.n >= 2) {
         // A dock of another size: its snow is stretched over the new shelf.
+        std::vector<float> stretched(s.heights().size());
         for (int i = 0; i < s.n; ++i) {
             const auto j = std::lround(static_cast<double>(i) / (s.n - 1) * (count - 1));
-            s.h[static_cast<std::size_t>(i)] = std::min(s.maxH, stored->h[static_cast<std::size_t>(j)]);
+            stretched[static_cast<std::size_t>(i)] = std::min(s.maxH, stored->h[static_cast<std::size_t>(j)]);
         }
+        s.setHeights(std::move(stretched));
     }
-    s.touched();
 }
 
 void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
     const SceneFrame& frame = pass.frame;
-    DriftBalls& balls = drifts_.balls();
+    DriftBalls& balls = parts_.balls;
     for (const BallPtr& b : balls.resting(s))
         if (b->onSurface.lock().get() == &s) balls.carry(*b, shift);
 
@@ -262,13 +276,13 @@ void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
 
     if ((down > 600 || std::abs(vx) > 700) && held) {
         // A fast drag throws snow off: more for a fall than for a sideways jerk.
-        if (s.kind == Surface::Kind::window && holdsSnow(s, 1.0f)) drifts_.postLesson(Lesson::shake);
+        if (s.kind == Surface::Kind::window && holdsSnow(s, 1.0f)) parts_.context.lesson(Lesson::shake);
         const auto fraction = static_cast<float>(std::max(
             std::clamp((down - 600) / 2500, 0.0, 0.45), std::clamp((std::abs(vx) - 700) / 7000, 0.0, 0.22)));
-        drifts_.shake(frame, s, fraction, vx, down > 600 ? 0.3 * vy : 0);
+        parts_.thrower.shake(frame, s, fraction, vx, down > 600 ? 0.3 * vy : 0);
         if (std::abs(vx) > 1100 || down > 900) {
-            const double vyb = down > 900 ? 0.3 * vy : drifts_.random().uniform(120, 260);
-            drifts_.throwBalls(s, {0.45 * vx, vyb});
+            const double vyb = down > 900 ? 0.3 * vy : parts_.context.random.uniform(120, 260);
+            parts_.balls.throwOff(s, {0.45 * vx, vyb});
         }
     }
 
@@ -276,9 +290,9 @@ void DriftSync::moved(const Pass& pass, Surface& s, Vec2 shift, double dt) {
     // Yanks upward: the snow flies once a fast pull slows down.
     if (held && vy > 0) {
         if (s.upVy > 700 && 0.3 * s.upVy > vy) {
-            drifts_.shake(frame, s, static_cast<float>(std::min((s.upVy - 700) / 2500 + 0.08, 0.45)), 0,
-                          0.45 * s.upVy);
-            if (s.upVy > 900) drifts_.throwBalls(s, {rnd(-60, 60), 0.45 * s.upVy});
+            parts_.thrower.shake(frame, s, static_cast<float>(std::min((s.upVy - 700) / 2500 + 0.08, 0.45)),
+                                 0, 0.45 * s.upVy);
+            if (s.upVy > 900) parts_.balls.throwOff(s, {rnd(-60, 60), 0.45 * s.upVy});
             s.upVy = std::max(vy, 0.0);
         } else {
             s.upVy = std::max(vy, 0.5 * s.upVy);
@@ -297,14 +311,14 @@ void DriftSync::throwLost(const Surface& s, const std::vector<Surface::Lost>& lo
         if (a <= 2) continue;
         const double px = l.x + rnd(-4, 4);
         const double py = s.y + rnd(0.1, 1) * std::max(l.height, 1.0f);
-        drifts_.fallLump({px, py}, a);
+        parts_.thrower.fallLump({px, py}, a);
         a = 0;
     }
 }
 
 void DriftSync::throwScraped(const Pass& pass, const Surface& s,
                              const std::vector<Surface::Scraped>& scraped) {
-    LooseSnow& snow = drifts_.looseSnow();
+    LooseSnow& snow = parts_.snow;
     float a = 0;
     for (std::size_t k = 0; k < scraped.size(); ++k) {
         const Surface::Scraped& e = scraped[k];
@@ -324,7 +338,7 @@ void DriftSync::throwScraped(const Pass& pass, const Surface& s,
 
 void DriftSync::knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept) {
     if (swept.empty()) return;
-    DriftBalls& balls = drifts_.balls();
+    DriftBalls& balls = parts_.balls;
     for (const BallPtr& b : balls.resting(s)) {
         if (b->onSurface.lock().get() != &s) continue;
         const auto c = static_cast<long>(std::trunc((b->p.x() - s.x0) / CW));
@@ -343,15 +357,8 @@ void DriftSync::clearOffScreen(const Pass& pass, Surface& s) {
     if (s.x0 >= 0 && s.x0 + s.width() <= W) return;
     const double left = std::ceil(-s.x0 / CW);
     const double right = std::floor((W - s.x0) / CW);
-    bool changed = false;
-    for (int i = 0; i < s.n; ++i) {
-        float& h = s.h[static_cast<std::size_t>(i)];
-        if ((i < left || i >= right) && h != 0) {
-            h = 0;
-            changed = true;
-        }
-    }
-    if (changed) s.touched();
+    for (int i = 0; i < s.n; ++i)
+        if (i < left || i >= right) s.lowerTo(i, 0);
 }
 
 } // namespace flurrin

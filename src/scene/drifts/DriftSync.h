@@ -11,7 +11,12 @@
 
 namespace flurrin {
 
+class DriftBalls;
+class DriftStore;
+class DriftThrower;
 class Drifts;
+class LooseSnow;
+struct SceneContext;
 
 // Turns the window list and the dock of a frame into the drifts: one on the top edge of each visible
 // window, one on the dock and one along the bottom of the screen. Drifts follow their line as it
@@ -23,8 +28,17 @@ public:
     // A dock gone for less than this keeps its drift (it slides, or the list flickers).
     static constexpr double dockGrace = 1.6;
 
-    explicit DriftSync(Drifts& drifts)
-        : drifts_(drifts) {}
+    // What the sync works with besides the drift set.
+    struct Parts {
+        DriftStore& store;     // what went away
+        DriftThrower& thrower; // snow thrown off
+        DriftBalls& balls;     // the balls resting on the drifts
+        LooseSnow& snow;       // snow scraped off
+        const SceneContext& context;
+    };
+    DriftSync(Drifts& drifts, Parts parts)
+        : drifts_(drifts)
+        , parts_(parts) {}
 
     // Follows `frame`'s windows (front to back, global coordinates) and dock. False, and nothing
     // changes, while the overlay's own frame is unknown.
@@ -42,18 +56,30 @@ public:
 
 private:
     struct Pass; // what one sync works with
+    // The windows on the scene, in scene coordinates.
+    void takeWindows(Pass& pass);
+    bool guessFullScreen(const Pass& pass) const;
+    // Where the dock stands for this sync: where it last settled while the panel is off its corner.
+    std::optional<QRectF> settleDock(const Pass& pass, bool offCorner, bool fullScreen);
+    void placeWindows(Pass& pass);
+    void placeDock(Pass& pass, const std::optional<QRectF>& dock, bool offCorner);
+    // A dock drift without a dock stays for `dockGrace`.
+    void keepDockInGrace(Pass& pass);
+    // Removes the drifts this sync did not keep, storing windows away when all of them went at once.
+    void removeGone(Pass& pass, bool allWindowsWent);
     // Creates or updates the drift `key` on the line x0...x1 at height y.
-    void place(const Pass& pass, const QString& key, Surface::Kind kind, double x0, double x1, double y,
+    void place(const Pass& pass, DriftKey key, double x0, double x1, double y,
                const std::vector<QRectF>& occluders);
-    void restore(Surface& s, const QString& key);
+    void restore(Surface& s);
     void moved(const Pass& pass, Surface& s, Vec2 shift, double dt);
     void throwLost(const Surface& s, const std::vector<Surface::Lost>& lost);
     void throwScraped(const Pass& pass, const Surface& s, const std::vector<Surface::Scraped>& scraped);
     void knockSwept(const Surface& s, const std::vector<Surface::Swept>& swept);
     void clearOffScreen(const Pass& pass, Surface& s);
-    void remove(Pass& pass, const QString& key, Surface& s, bool storeWindows);
+    void remove(Pass& pass, Surface& s, bool storeWindows);
 
     Drifts& drifts_;
+    const Parts parts_;
     std::vector<QRectF> winRects_;
     std::optional<QRectF> dockRect_;
     std::optional<QRectF> settledDock_;

@@ -2,18 +2,17 @@
 
 #include "foundation/Log.h"
 #include "foundation/Random.h"
+#include "scene/SceneSwitches.h"
 #include "sprite/Action.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 
 namespace flurrin {
 namespace {
 
-constexpr double storedCheckPeriod = 1.0;
 const QString overviewKey = QStringLiteral("ov");
 
 // QRectF's own == is fuzzy; the drift resync wants any change.
@@ -27,10 +26,6 @@ QString yesNo(bool b) {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-float mass(const Surface& s) {
-    return std::accumulate(s.h.begin(), s.h.end(), 0.0f);
-}
-
 } // namespace
 
 Drifts::Drifts(const SceneContext& context, LooseSnow& snow, DriftBalls& balls,
@@ -38,13 +33,13 @@ Drifts::Drifts(const SceneContext& context, LooseSnow& snow, DriftBalls& balls,
     : context_(context)
     , snow_(snow)
     , balls_(balls)
-    , clients_(std::move(clients))
-    , sync_(*this) {}
+    , thrower_(snow, context_.random, context_.switches)
+    , store_(balls, thrower_, std::move(clients))
+    , sync_(*this, {store_, thrower_, balls, snow, context_}) {}
 
 // ---- the frame ----
 
 void Drifts::follow(const SceneFrame& frame) {
-    debug_ = frame.debug;
     const bool hiddenChanged = frame.desktopHidden != lastHidden_;
     lastHidden_ = frame.desktopHidden;
     if (!frame.overview && (resyncDue(frame) || hiddenChanged)) {
@@ -53,10 +48,11 @@ void Drifts::follow(const SceneFrame& frame) {
         lastOnWindows_ = frame.onWindows;
         sync_.clearDue();
         // A sync that cannot complete yet is retried every frame.
-        needSync_ = !sync(frame);
+        needSync_ = !sync_.sync(frame);
     }
-    checkVanished(frame.now);
-    pruneStored(frame.now);
+    const auto current = [this](DriftKey key) { return this->current(key); };
+    store_.checkVanished(frame.now, current);
+    store_.pruneStored(frame.now, current);
     shakeYanked(frame);
 }
 
@@ -66,18 +62,14 @@ bool Drifts::resyncDue(const SceneFrame& frame) const {
            !sameRect(frame.dock, lastDock_) || frame.onWindows != lastOnWindows_;
 }
 
-bool Drifts::sync(const SceneFrame& frame) {
-    return sync_.sync(frame);
-}
-
 void Drifts::shakeYanked(const SceneFrame& frame) {
     for (const SurfacePtr& s : surfaceList_) {
         if (s->upVy <= 0) continue;
         if (s->upVy > 700 && frame.now - s->lastMove > 0.06) {
             // The window stopped right after a fast upward yank: the snow flies on.
             const auto fraction = static_cast<float>(std::min((s->upVy - 700) / 2500 + 0.08, 0.45));
-            shake(frame, *s, fraction, 0, s->upVy * 0.45);
-            if (s->upVy > 900) throwBalls(*s, {rnd(-60, 60), s->upVy * 0.45});
+            thrower_.shake(frame, *s, fraction, 0, s->upVy * 0.45);
+            if (s->upVy > 900) balls_.throwOff(*s, {rnd(-60, 60), s->upVy * 0.45});
             s->upVy = 0;
         } else if (frame.now - s->lastMove > 0.3) {
             s->upVy = 0; // a slower move is forgotten
@@ -122,10 +114,6 @@ void Drifts::setOverview(bool showing) {
 // ---- commands ----
 
 bool Drifts::handle(const SceneCommand& command) {
-    if (std::holds_alternative<command::ClearAll>(command)) {
-        clearAll();
-        return true;
-    }
     if (const auto* p = std::get_if<command::Prefill>(&command)) return prefill(p->windowNumber);
     if (const auto* f = std::get_if<command::Flurry>(&command))
         return flurry(f->windowNumber, f->count, context_.size.height() + 20);
@@ -137,9 +125,8 @@ void Drifts::clearAll() {
     for (const SurfacePtr& s : surfaceList_) {
         float acc = 0;
         for (int i = 0; i < s->n; ++i) {
-            float& h = s->h[static_cast<std::size_t>(i)];
-            const float cap = s->cap[static_cast<std::size_t>(i)];
-            if (h > 0.3f && cap > 0.5f) {
+            const float h = s->height(i);
+            if (h > 0.3f && s->cap(i) > 0.5f) {
                 acc += h;
                 if (acc > 6 && budget > 0) {
                     --budget;
@@ -148,41 +135,32 @@ void Drifts::clearAll() {
                     acc = 0;
                 }
             }
-            h = 0;
         }
-        s->touched();
+        s->setHeights(std::vector<float>(s->heights().size(), 0.0f));
     }
-    // The balls burst already (Balls takes the command first); the parked ones go without a show.
-    for (const QString& key : cache_.keys()) {
-        std::vector<BallPtr> balls;
-        for (DriftCache::ParkedBall& p : cache_.takeParked(key))
-            balls.push_back(std::move(p.ball));
-        balls_.discard(balls);
-    }
-    cache_.clearHeights();
+    store_.clear();
 }
 
 bool Drifts::prefill(int windowNumber) {
-    const SurfacePtr found = find(QStringLiteral("w%1").arg(windowNumber));
+    const SurfacePtr found = find(DriftKey::ofWindow(static_cast<std::uint32_t>(windowNumber)));
     if (!found || found->n <= 10) return false;
     Surface& s = *found;
     for (int i = 0; i < s.n; ++i) {
-        const auto c = static_cast<std::size_t>(i);
-        const float limit = std::min(s.maxH, s.cap[c]);
+        const float limit = std::min(s.maxH, s.cap(i));
         if (limit <= 2) continue;
         // Gentle waves of 4 to 14 pt that slope to nothing over the last 12 columns at each end.
         const int edge = std::min(i, s.n - 1 - i);
         const double taper = std::min(edge / 12.0, 1.0);
         const auto target = std::min(
             static_cast<float>((9 + 3 * std::sin(0.11 * i) + 2 * std::sin(0.031 * i)) * taper), limit);
-        s.h[c] = std::max(s.h[c], target);
+        if (target > s.height(i)) s.setHeight(i, target);
     }
     s.touched();
     return true;
 }
 
 bool Drifts::flurry(int windowNumber, int count, double top) {
-    const SurfacePtr s = find(QStringLiteral("w%1").arg(windowNumber));
+    const SurfacePtr s = find(DriftKey::ofWindow(static_cast<std::uint32_t>(windowNumber)));
     if (!s || s->n <= 10) return false;
     snow_.burst(s->x0, s->width(), s->y, top, count);
     return true;
@@ -193,38 +171,29 @@ bool Drifts::flurry(int windowNumber, int count, double top) {
 float Drifts::contentScore() const {
     float score = 0;
     for (const SurfacePtr& s : surfaceList_)
-        score = std::accumulate(s->h.begin(), s->h.end(), score);
-    for (const auto& [key, stored] : cache_.heights())
-        score = std::accumulate(stored.h.begin(), stored.h.end(), score);
-    std::size_t parked = 0;
-    for (const auto& [key, balls] : cache_.parked())
-        parked += balls.size();
-    return score + 200.0f * static_cast<float>(parked);
+        score = std::accumulate(s->heights().begin(), s->heights().end(), score);
+    return score + store_.contentScore();
 }
 
 SceneFeature::DebugSegment Drifts::debugSegment() const {
-    QStringList parked;
-    for (const auto& [key, balls] : cache_.parked())
-        parked << QStringLiteral("\"%1\": %2").arg(key).arg(balls.size());
     QStringList drifts;
     for (const SurfacePtr& s : surfaceList_)
-        drifts << QStringLiteral("%1:%2").arg(s->key).arg(static_cast<long long>(mass(*s)));
+        drifts << QStringLiteral("%1:%2").arg(s->key.text()).arg(static_cast<long long>(s->mass()));
     drifts.sort();
 
     QString dockText = QStringLiteral("-");
-    if (const SurfacePtr d = find(QStringLiteral("dock"))) {
+    if (const SurfacePtr d = find(DriftKey::dock())) {
         dockText = QStringLiteral("%1,w%2,y%3,m%4")
                        .arg(static_cast<long long>(d->x0))
                        .arg(static_cast<long long>(d->width()))
                        .arg(static_cast<long long>(d->y))
-                       .arg(static_cast<long long>(mass(*d)));
+                       .arg(static_cast<long long>(d->mass()));
     }
     const auto roofs = std::ranges::count_if(
         surfaceList_, [](const SurfacePtr& s) { return s->kind == Surface::Kind::window; });
     DebugSegment segment;
-    segment.state = QStringLiteral("parked [%1] mass [%2]")
-                        .arg(parked.isEmpty() ? QStringLiteral(":") : parked.join(QStringLiteral(", ")),
-                             drifts.join(QLatin1Char(' ')));
+    segment.state =
+        QStringLiteral("parked [%1] mass [%2]").arg(store_.parkedText(), drifts.join(QLatin1Char(' ')));
     segment.place = QStringLiteral("dock %1 roofs %2").arg(dockText).arg(roofs);
     return segment;
 }
@@ -244,7 +213,7 @@ std::optional<DriftLanding::Landing> Drifts::findLanding(double x, double y0, do
         if (!(lx >= 0 && lx < s.width())) continue;
         if (s.y > y0 + 0.5) continue; // the body is already below the line
         const auto c = static_cast<int>(lx / CW);
-        const float cap = s.cap[static_cast<std::size_t>(c)];
+        const float cap = s.cap(c);
         if (cap < 1) continue;
         const double top = s.y + s.visible(c);
         if (y0 >= top && top >= y1 && top > bestTop) {
@@ -266,7 +235,7 @@ std::optional<DriftLanding::Landing> Drifts::findLanding(double x, double y0, do
             if (o.kind != Surface::Kind::window || o.rank < 0 || o.rank >= b.rank || o.y >= b.y) continue;
             if (!(o.x0 <= x && x < o.x0 + o.width())) continue;
             const int j = std::clamp(static_cast<int>((x - o.x0) / CW), 0, o.n - 1);
-            if (o.cap[static_cast<std::size_t>(j)] < 1) continue;
+            if (o.cap(j) < 1) continue;
             const double top = o.y + o.visible(j);
             if (!front || top > front->top) front = Landing{op, j, top};
         }
@@ -323,7 +292,7 @@ void Drifts::layAway(const SceneFrame& frame, double seconds) {
 
 // ---- the drifts ----
 
-SurfacePtr Drifts::find(const QString& key) const {
+SurfacePtr Drifts::find(DriftKey key) const {
     const auto it = surfaces_.find(key);
     return it == surfaces_.end() ? nullptr : it->second;
 }
@@ -336,158 +305,12 @@ void Drifts::add(const SurfacePtr& s) {
         surfaceList_.push_back(drift);
 }
 
-void Drifts::remove(const QString& key, bool keepNode) {
+void Drifts::remove(DriftKey key, bool keepNode) {
     const auto it = surfaces_.find(key);
     if (it == surfaces_.end()) return;
     if (!keepNode) it->second->node->removeFromParent();
     surfaces_.erase(it);
     std::erase_if(surfaceList_, [&](const SurfacePtr& s) { return s->key == key; });
-}
-
-// ---- snow thrown about ----
-
-void Drifts::shake(const SceneFrame& frame, Surface& s, float fraction, double vx, double vy) {
-    const double spread = vy == 0 ? 40 : 90;
-    float a = 0;
-    for (int i = 0; i < s.n; ++i) {
-        float& h = s.h[static_cast<std::size_t>(i)];
-        if (!(h > 0.4f && s.cap[static_cast<std::size_t>(i)] > 0.5f)) continue;
-        const float take = h * fraction;
-        h -= take;
-        a += take;
-        if (a <= 1.6f) continue;
-        const QPointF p(s.x0 + (i + 0.5) * CW, s.y + h + 1);
-        const double ux = rnd(-spread, spread) + 0.35 * vx;
-        const double uy = rnd(0.8, 1.2) * vy + rnd(0, 80);
-        const bool lands = vy >= 0 || context_.random.uniform(0, 1) < 0.4;
-        snow_.spawnChunk(p, {ux, uy}, a, lands, 0);
-        if (snow_.powderRoom()) {
-            for (int k = 0; k < 2; ++k) {
-                const double u = rnd(-70, 70), w = rnd(20, 110);
-                snow_.spawnPowder(frame, p, {u + 0.25 * vx, w + 0.3 * vy});
-            }
-        }
-        a = 0;
-    }
-    s.touched();
-}
-
-void Drifts::fallLump(QPointF p, float mass) {
-    const double vx = rnd(-55, 55), vy = rnd(-30, 110), noLand = rnd(0.03, 0.12);
-    snow_.spawnChunk(p, {vx, vy}, mass, true, noLand);
-    if (frand() < 0.6) {
-        const double ox = rnd(-6, 6), oy = rnd(0, 4);
-        const double px = rnd(-80, 80), py = rnd(20, 140);
-        snow_.spawnChunk(p + QPointF(ox, oy), {px, py}, 0, false, 0);
-    }
-}
-
-void Drifts::dropSnow(const Surface& s) {
-    float total = 0;
-    for (int i = 0; i < s.n; ++i)
-        if (s.cap[static_cast<std::size_t>(i)] > 0.5f) total += s.visible(i);
-    if (total <= 1) return;
-    if (debug_) {
-        const QByteArray line =
-            QStringLiteral("drop %1 mass %2\n").arg(s.key).arg(static_cast<long long>(total)).toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    }
-    // Aim for 40 to 220 lumps, leaving room under the limit of lumps in flight.
-    const int k = std::max(40, std::min(220, LooseSnow::chunkLimit - snow_.chunkCount()));
-    const float per = std::max(total / static_cast<float>(k), 2.0f);
-    float threshold = static_cast<float>(rnd(0.5, 1.5)) * per;
-    float a = 0;
-    for (int i = 0; i < s.n; ++i) {
-        if (!(s.cap[static_cast<std::size_t>(i)] > 0.5f)) continue;
-        const float v = s.visible(i);
-        if (v < 0.2f) continue;
-        a += v;
-        if (a < threshold) continue;
-        const double px = s.x0 + (i + 0.5) * CW + rnd(-4, 4);
-        const double py = s.y + rnd(0.1, 1) * std::max(v, 1.0f);
-        fallLump({px, py}, a);
-        a = 0;
-        threshold = static_cast<float>(rnd(0.5, 1.5)) * per;
-    }
-}
-
-// ---- what went away ----
-
-void Drifts::cacheHeights(const QString& key, const Surface& s) {
-    balls_.discard(cache_.store(key, s.width(), s.h));
-}
-
-void Drifts::park(const Surface& s, const QString& key) {
-    const std::vector<BallPtr> list = balls_.takeOut(s);
-    if (list.empty()) return;
-    std::vector<DriftCache::ParkedBall> entries;
-    for (const BallPtr& b : list)
-        entries.push_back({b, {b->p.x() - s.x0, b->p.y() - s.y}});
-    cache_.park(key, std::move(entries));
-    dlog([&] { return QStringLiteral("parked %1 balls of %2").arg(list.size()).arg(key); });
-}
-
-void Drifts::unpark(const QString& key, const Surface& s) {
-    std::vector<DriftCache::ParkedBall> entries = cache_.takeParked(key);
-    if (entries.empty()) return;
-    const std::size_t n = entries.size();
-    for (DriftCache::ParkedBall& e : entries)
-        balls_.putBack(std::move(e.ball), {s.x0 + e.offset.dx, s.y + e.offset.dy});
-    dlog([&] { return QStringLiteral("unparked %1 balls of %2").arg(n).arg(key); });
-}
-
-void Drifts::watchVanished(const QString& key, std::uint32_t windowNumber, SurfacePtr drift, double now) {
-    vanished_.push_back({key, windowNumber, std::move(drift), now});
-}
-
-void Drifts::checkVanished(double now) {
-    if (vanished_.empty() || now - vanishedCheck_ <= 0.12) return;
-    vanishedCheck_ = now;
-    // One read of the client list answers for every watched window.
-    std::optional<ClientList> clients;
-    std::vector<Vanished> left;
-    for (Vanished& v : vanished_) {
-        // Back: the new drift took over the stored heights and balls.
-        if (surfaces_.contains(v.key)) continue;
-        if (!clients) clients = clients_();
-        if (clients->contains(v.windowNumber)) {
-            // Still away after 1.5 s: no longer watched; what is stored waits for its return.
-            if (now - v.since <= 1.5) left.push_back(std::move(v));
-            continue;
-        }
-        // Closed: its snow falls from where the window was, its balls reappear there and fall.
-        cache_.dropHeights(v.key);
-        dropSnow(*v.drift);
-        unpark(v.key, *v.drift);
-    }
-    vanished_ = std::move(left);
-}
-
-void Drifts::pruneStored(double now) {
-    // Windows stored away are not watched for long; one that closes elsewhere must not keep its snow
-    // and balls for ever, nor hand them to a new window that gets its number.
-    if (now - storedCheck_ < storedCheckPeriod) return;
-    storedCheck_ = now;
-    std::vector<QString> stored;
-    for (const QString& key : cache_.keys()) {
-        if (!key.startsWith(QLatin1Char('w')) || surfaces_.contains(key)) continue;
-        if (std::ranges::any_of(vanished_, [&](const Vanished& v) { return v.key == key; })) continue;
-        stored.push_back(key);
-    }
-    if (stored.empty()) return;
-    const ClientList clients = clients_();
-    if (!clients.readable()) return; // a list that cannot be read closes nothing
-    for (const QString& key : stored) {
-        bool ok = false;
-        const std::uint32_t number = key.mid(1).toUInt(&ok);
-        if (ok && clients.contains(number)) continue;
-        cache_.dropHeights(key);
-        std::vector<BallPtr> balls;
-        for (DriftCache::ParkedBall& p : cache_.takeParked(key))
-            balls.push_back(std::move(p.ball));
-        balls_.discard(balls);
-        dlog([&] { return QStringLiteral("forgot %1: the window is gone").arg(key); });
-    }
 }
 
 } // namespace flurrin

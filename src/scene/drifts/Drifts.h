@@ -1,17 +1,18 @@
 #pragma once
 
 #include "desktop/ClientList.h"
+#include "foundation/Badge.h"
 #include "scene/SceneContext.h"
 #include "scene/SceneFeature.h"
 #include "scene/balls/DriftBalls.h"
-#include "scene/drifts/DriftCache.h"
 #include "scene/drifts/DriftLanding.h"
 #include "scene/drifts/DriftSnow.h"
+#include "scene/drifts/DriftStore.h"
 #include "scene/drifts/DriftSync.h"
+#include "scene/drifts/DriftThrower.h"
 #include "scene/drifts/Surface.h"
 #include "scene/flakes/LooseSnow.h"
 
-#include <QString>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,10 +20,13 @@
 
 namespace flurrin {
 
+struct SnowSceneAccess;
+
 // The settled snow of the scene: one drift on the top edge of each visible window, one on the dock and
-// one along the bottom of the screen. Follows the desktop (DriftSync), keeps what went away (the
-// cache, parked balls, the vanished-window watch), takes the snow that lands (DriftLanding), throws
-// snow off when a window is yanked or closes (through LooseSnow), and lays the snow of an absence.
+// one along the bottom of the screen. Follows the desktop (DriftSync), keeps what went away
+// (DriftStore), takes the snow that lands (DriftLanding), throws snow off when a window is yanked or
+// closes (DriftThrower, through LooseSnow), and lays the snow of an absence. Its neighbours see it
+// through DriftLanding and DriftSnow.
 class Drifts final : public SceneFeature, public DriftLanding, public DriftSnow {
 public:
     // `clients` reads the client list once (whether windows still exist).
@@ -35,7 +39,11 @@ public:
     void follow(const SceneFrame& frame) override;
     // Settles the drifts, throws what slid off their ends, redraws them (not in the overview).
     void step(const SceneFrame& frame) override;
+    // Prefill and Flurry, for a window this scene holds a drift for.
     bool handle(const SceneCommand& command) override;
+    // The shovel's share: every drift's snow flies off as a show of at most 500 lumps (mass 0, they
+    // do not land), and what is kept of drifts that went away is forgotten.
+    void clearAll() override;
     // The windows fly around in the overview: the drifts fade out quickly and come back gently, and
     // re-sync afterwards.
     void setOverview(bool showing) override;
@@ -48,91 +56,61 @@ public:
     void deposit(const Landing& at, float mass) override;
     bool holds(const Surface& s) const override;
 
-    // ---- the desktop ----
-    // Re-syncs every drift with `frame`'s windows, dock and ground; false while the overlay's own
-    // frame is unknown.
-    bool sync(const SceneFrame& frame);
+    // ---- DriftSnow ----
+    const std::vector<SurfacePtr>& list() const override { return surfaceList_; }
+    SurfacePtr find(DriftKey key) const override;
+    const std::vector<QRectF>& windowRects() const override { return sync_.windowRects(); }
+    std::optional<QRectF> dockRect() const override { return sync_.dockRect(); }
+
+    // ---- the host ----
     // The next follow() re-syncs whatever changed.
     void resyncSoon() { trackerGen_ = -1; }
     // A sync is owed (the last one could not complete, or the overview just ended).
     bool syncPending() const { return needSync_; }
-    void setSyncPending(bool pending) { needSync_ = pending; }
-    long long syncedGeneration() const { return trackerGen_; }
     // Lays the snow of `seconds` of absence on the drifts at once.
     void layAway(const SceneFrame& frame, double seconds);
 
-    // ---- DriftSnow ----
-    const std::vector<SurfacePtr>& list() const override { return surfaceList_; }
-    SurfacePtr find(const QString& key) const override;
-    const std::vector<QRectF>& windowRects() const override { return sync_.windowRects(); }
-    std::optional<QRectF> dockRect() const override { return sync_.dockRect(); }
-
-    // ---- the drifts ----
-    std::size_t count() const { return surfaces_.size(); }
+    // ---- the drift set, kept by the sync ----
     // Registers `s` under its key (in the map, the list and beneath the root node); replaces one
     // registered under the same key.
-    void add(const SurfacePtr& s);
+    void add(Badge<DriftSync>, const SurfacePtr& s) { add(s); }
     // Takes the drift under `key` out (its node leaves the tree, unless `keepNode`).
-    void remove(const QString& key, bool keepNode = false);
+    void remove(Badge<DriftSync>, DriftKey key, bool keepNode) { remove(key, keepNode); }
+
+    // ---- for the scene's test access ----
+    void add(Badge<SnowSceneAccess>, const SurfacePtr& s) { add(s); }
+    void remove(Badge<SnowSceneAccess>, DriftKey key) { remove(key, false); }
+    // Re-syncs every drift with `frame`'s windows, dock and ground; false while the overlay's own
+    // frame is unknown.
+    bool sync(Badge<SnowSceneAccess>, const SceneFrame& frame) { return sync_.sync(frame); }
+    void setSyncPending(Badge<SnowSceneAccess>, bool pending) { needSync_ = pending; }
+    DriftStore& store(Badge<SnowSceneAccess>) { return store_; }
+    DriftThrower& thrower(Badge<SnowSceneAccess>) { return thrower_; }
+
+    // ---- what it holds ----
+    std::size_t count() const { return surfaces_.size(); }
+    long long syncedGeneration() const { return trackerGen_; }
     const DriftSync& syncer() const { return sync_; }
-    DriftCache& cache() { return cache_; }
-    const DriftCache& cache() const { return cache_; }
-
-    // ---- snow thrown about ----
-    // Throws `fraction` of each column's snow into the air as lumps and powder.
-    void shake(const SceneFrame& frame, Surface& s, float fraction, double vx, double vy);
-    // Lets all visible snow of `s` fall as lumps; the heights stay.
-    void dropSnow(const Surface& s);
-    // One falling lump at `p` with the snow `mass`, and sometimes a puff beside it.
-    void fallLump(QPointF p, float mass);
-    // Throws the balls resting on `s` off with `velocity`.
-    void throwBalls(const Surface& s, Vec2 velocity) { balls_.throwOff(s, velocity); }
-    DriftBalls& balls() { return balls_; }
-    LooseSnow& looseSnow() { return snow_; }
-    void postLesson(const QString& id) const { context_.lesson(id); }
-    RandomSource& random() const { return context_.random; }
-
-    // ---- what went away ----
-    void cacheHeights(const QString& key, const Surface& s);
-    // Stores the balls on `s` (and the balls stacked on them) away under `key`; unpark brings them
-    // back at the same offsets from the drift `s`.
-    void park(const Surface& s, const QString& key);
-    void unpark(const QString& key, const Surface& s);
-    // Watches window `windowNumber`, whose drift `drift` went away at `now`: back, staying away, or
-    // closed.
-    void watchVanished(const QString& key, std::uint32_t windowNumber, SurfacePtr drift, double now);
-    std::size_t vanishedCount() const { return vanished_.size(); }
-    void checkVanished(double now);
-    // Forgets what is stored for windows that no longer exist.
-    void pruneStored(double now);
-    // One read of the client list.
-    ClientList clients() const { return clients_(); }
+    const DriftStore& store() const { return store_; }
 
 private:
+    void add(const SurfacePtr& s);
+    void remove(DriftKey key, bool keepNode);
     bool resyncDue(const SceneFrame& frame) const;
     void shakeYanked(const SceneFrame& frame);
     bool prefill(int windowNumber);
     bool flurry(int windowNumber, int count, double top);
-    void clearAll();
+    bool current(DriftKey key) const { return surfaces_.contains(key); }
 
     SceneContext context_;
     LooseSnow& snow_;
     DriftBalls& balls_;
-    std::function<ClientList()> clients_;
+    DriftThrower thrower_;
+    DriftStore store_;
     DriftSync sync_;
 
-    std::map<QString, SurfacePtr> surfaces_;
+    std::map<DriftKey, SurfacePtr> surfaces_;
     std::vector<SurfacePtr> surfaceList_; // the same drifts, in the map's order
-    DriftCache cache_;                    // drifts (heights and balls) of windows and docks that went away
-    struct Vanished {
-        QString key;
-        std::uint32_t windowNumber;
-        SurfacePtr drift;
-        double since;
-    };
-    std::vector<Vanished> vanished_;
-    double vanishedCheck_ = 0;
-    double storedCheck_ = 0; // when the stored windows were last checked for existence
 
     // What the last sync followed; a change of any of them re-syncs.
     long long trackerGen_ = -1; // -1 forces a sync
@@ -141,7 +119,6 @@ private:
     bool lastOnWindows_ = true;
     bool lastHidden_ = false;
     bool overview_ = false;
-    bool debug_ = false; // the debug switch as the last frame had it
 };
 
 } // namespace flurrin

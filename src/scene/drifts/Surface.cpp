@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace flurrin {
 namespace {
@@ -29,10 +30,10 @@ float Surface::maxHeightFor(Kind kind) {
     return 30;
 }
 
-Surface::Surface(QString key_, Kind kind_)
-    : key(std::move(key_))
-    , kind(kind_)
-    , maxH(maxHeightFor(kind_))
+Surface::Surface(DriftKey key_)
+    : key(key_)
+    , kind(key_.kind)
+    , maxH(maxHeightFor(key_.kind))
     , node(Node::make())
     , fill(ShapeNode::make())
     , line(ShapeNode::make()) {
@@ -59,7 +60,82 @@ Surface::ColumnRange Surface::columnsUnder(double lo, double hi) const {
 }
 
 float Surface::visible(int i) const {
-    return std::min(h[static_cast<std::size_t>(i)], cap[static_cast<std::size_t>(i)]);
+    return std::min(h_[static_cast<std::size_t>(i)], cap_[static_cast<std::size_t>(i)]);
+}
+
+float Surface::mass() const {
+    return std::accumulate(h_.begin(), h_.end(), 0.0f);
+}
+
+void Surface::setHeights(std::vector<float> heights) {
+    if (heights.size() != h_.size()) return;
+    h_ = std::move(heights);
+    touched();
+}
+
+void Surface::setHeight(int col, float height) {
+    h_[static_cast<std::size_t>(col)] = height;
+    touched();
+}
+
+float Surface::lowerTo(int col, float height) {
+    float& h = h_[static_cast<std::size_t>(col)];
+    if (!(h > height)) return 0;
+    const float taken = h - height;
+    h = height;
+    touched();
+    return taken;
+}
+
+float Surface::brushOff(QPointF centre, double radius) {
+    float taken = 0;
+    const auto [first, last] = columnsUnder(centre.x() - radius, centre.x() + radius);
+    for (int i = first; i <= last; ++i) {
+        if (cap(i) < hiddenCap) continue;
+        const double xc = (i + 0.5) * CW + x0 - centre.x();
+        if (std::abs(xc) >= radius) continue;
+        // The circle's half height over this column.
+        const double half = std::sqrt(radius * radius - xc * xc);
+        if (centre.y() + half <= y || y + visible(i) <= centre.y() - half) continue;
+        taken += lowerTo(i, static_cast<float>(std::max(0.0, centre.y() - half - y)));
+    }
+    return taken;
+}
+
+float Surface::cutDown(double lo, double hi, float blade) {
+    float taken = 0;
+    const auto [first, last] = columnsUnder(lo, hi);
+    for (int i = first; i <= last; ++i)
+        if (cap(i) >= hiddenCap) taken += lowerTo(i, blade);
+    return taken;
+}
+
+float Surface::rollUp(QPointF centre, double r, float limit) {
+    float taken = 0;
+    const auto [first, last] = columnsUnder(centre.x() - 0.6 * r, centre.x() + 0.6 * r);
+    for (int i = first; i <= last; ++i) {
+        float& h = h_[static_cast<std::size_t>(i)];
+        if (!(cap(i) > hiddenCap && h > 0.05f)) continue;
+        const float take = std::min(limit, h);
+        h -= take;
+        taken += take;
+    }
+    if (taken > 0) touched();
+    return taken;
+}
+
+float Surface::scrapeUnder(QPointF centre, double r) {
+    float taken = 0;
+    const auto [first, last] = columnsUnder(centre.x() - 0.7 * r, centre.x() + 0.7 * r);
+    for (int i = first; i <= last; ++i) {
+        if (cap(i) < hiddenCap) continue;
+        const double l = (i + 0.5) * CW + x0 - centre.x();
+        // The ball's underside above this column.
+        const double under = centre.y() - std::sqrt(std::max(0.0, r * r - l * l));
+        if (!(visible(i) + y + 1 > under)) continue;
+        taken += lowerTo(i, static_cast<float>(std::max(0.0, under - 1 - y)));
+    }
+    return taken;
 }
 
 Surface::GeometryChange Surface::setGeometry(double newX0, double newY, double newWidth) {
@@ -71,8 +147,8 @@ Surface::GeometryChange Surface::setGeometry(double newX0, double newY, double n
         x0 = newX0;
         y = newY;
         n = newN;
-        h.assign(static_cast<std::size_t>(n), 0);
-        cap.assign(static_cast<std::size_t>(n), maxH);
+        h_.assign(static_cast<std::size_t>(n), 0);
+        cap_.assign(static_cast<std::size_t>(n), maxH);
         node->setPosition(x0, y);
         dirty = true;
         return {};
@@ -87,16 +163,16 @@ Surface::GeometryChange Surface::setGeometry(double newX0, double newY, double n
         std::vector<float> moved(static_cast<std::size_t>(newN), 0);
         for (int i = 0; i < n; ++i) {
             const long j = i - shift;
-            const float v = h[static_cast<std::size_t>(i)];
+            const float v = h_[static_cast<std::size_t>(i)];
             if (j >= 0 && j < newN) {
                 moved[static_cast<std::size_t>(j)] = v;
             } else if (v > 0.3f) {
                 change.lost.push_back({(i + 0.5) * 2 + x0, v});
             }
         }
-        h = std::move(moved);
+        h_ = std::move(moved);
         n = newN;
-        cap.assign(static_cast<std::size_t>(n), maxH);
+        cap_.assign(static_cast<std::size_t>(n), maxH);
         dirty = true;
     }
     const double oldY = y;
@@ -131,10 +207,10 @@ Surface::CapChange Surface::computeCap(const std::vector<QRectF>& occluders, dou
     }
 
     CapChange out;
-    if (pushHidden && cap.size() == static_cast<std::size_t>(n) && n > 0) {
+    if (pushHidden && cap_.size() == static_cast<std::size_t>(n) && n > 0) {
         std::vector<int> newlyHidden;
         for (int i = 0; i < n; ++i) {
-            if (cap[static_cast<std::size_t>(i)] >= hiddenCap &&
+            if (cap_[static_cast<std::size_t>(i)] >= hiddenCap &&
                 caps[static_cast<std::size_t>(i)] < hiddenCap)
                 newlyHidden.push_back(i);
         }
@@ -142,7 +218,7 @@ Surface::CapChange Surface::computeCap(const std::vector<QRectF>& occluders, dou
         if (!newlyHidden.empty() && newlyHidden.size() <= 40) {
             const auto open = [&](int i) { return caps[static_cast<std::size_t>(i)] >= 1; };
             const auto room = [&](int i) {
-                return std::min(maxH, caps[static_cast<std::size_t>(i)]) - h[static_cast<std::size_t>(i)];
+                return std::min(maxH, caps[static_cast<std::size_t>(i)]) - h_[static_cast<std::size_t>(i)];
             };
             for (const int k : newlyHidden) {
                 int target = -1;
@@ -155,19 +231,19 @@ Surface::CapChange Surface::computeCap(const std::vector<QRectF>& occluders, dou
                 if (target < 0) continue;
                 const int dir = target >= k ? 1 : -1;
                 out.swept.push_back({k, dir});
-                float o = h[static_cast<std::size_t>(k)];
-                h[static_cast<std::size_t>(k)] = 0;
+                float o = h_[static_cast<std::size_t>(k)];
+                h_[static_cast<std::size_t>(k)] = 0;
                 if (o > 0.01f) {
                     const float r = room(target);
                     const float take = r < 0 ? 0 : std::min(r, o);
-                    h[static_cast<std::size_t>(target)] += take;
+                    h_[static_cast<std::size_t>(target)] += take;
                     o -= take;
                 }
                 for (int step = 1, c = target + dir; o > 0.01f && step <= 39; ++step, c += dir) {
                     if (c < 0 || c >= n || !open(c)) break;
                     const float r = room(c);
                     const float take = r < 0 ? 0 : std::min(r * 0.8f, o);
-                    h[static_cast<std::size_t>(c)] += take;
+                    h_[static_cast<std::size_t>(c)] += take;
                     o -= take;
                 }
                 if (o > 0.05f) out.scraped.push_back({target, o, dir});
@@ -175,8 +251,8 @@ Surface::CapChange Surface::computeCap(const std::vector<QRectF>& occluders, dou
         }
     }
 
-    if (caps != cap) {
-        cap = std::move(caps);
+    if (caps != cap_) {
+        cap_ = std::move(caps);
         dirty = true;
         idle = 0;
         lastBuild = -1;
@@ -187,9 +263,9 @@ Surface::CapChange Surface::computeCap(const std::vector<QRectF>& occluders, dou
 void Surface::deposit(int col, float amount) {
     if (col < 0 || col >= n) return;
     const auto c = static_cast<std::size_t>(col);
-    const float limit = std::min(maxH, cap[c]);
+    const float limit = std::min(maxH, cap_[c]);
     if (limit <= hiddenCap) return;
-    h[c] = std::min(h[c] + amount, limit);
+    h_[c] = std::min(h_[c] + amount, limit);
 }
 
 void Surface::add(int col, float mass) {
@@ -228,9 +304,9 @@ std::vector<Surface::Spill> Surface::addMound(double cx, double half, float mass
     for (int c = lo; c <= hi; ++c) {
         const auto i = static_cast<std::size_t>(c);
         const float share = weight(c) * mass / sum;
-        const float limit = std::min(maxH, cap[i]);
-        const float put = limit > hiddenCap ? std::clamp(limit - h[i], 0.0f, share) : 0.0f;
-        h[i] += put;
+        const float limit = std::min(maxH, cap_[i]);
+        const float put = limit > hiddenCap ? std::clamp(limit - h_[i], 0.0f, share) : 0.0f;
+        h_[i] += put;
         if (share - put > 0.0001f) {
             spill += share - put;
             spillX = (c + 0.5) * 2;
@@ -250,15 +326,15 @@ void Surface::settle() {
     if (n < 3 || idle >= 30) return;
     bool changed = false;
     const auto slide = [&](std::size_t from, std::size_t to, float excess) {
-        const float room = std::min(maxH, cap[to]) - h[to];
+        const float room = std::min(maxH, cap_[to]) - h_[to];
         if (room <= 0.01f) return;
         const float m = std::min(room, excess * 0.4f);
-        h[from] -= m;
-        h[to] += m;
+        h_[from] -= m;
+        h_[to] += m;
         changed = true;
     };
     const auto pair = [&](std::size_t i) {
-        const float d = h[i] - h[i + 1];
+        const float d = h_[i] - h_[i + 1];
         if (d > 1.15f)
             slide(i, i + 1, d - 1.15f);
         else if (d < -1.15f)
@@ -275,9 +351,9 @@ void Surface::settle() {
     parity = !parity;
 
     const auto spillEnd = [&](std::size_t i, float& spill) {
-        if (cap[i] > hiddenCap && h[i] > 0.81f) {
-            const float m = (h[i] - 0.8f) * 0.05f;
-            h[i] -= m;
+        if (cap_[i] > hiddenCap && h_[i] > 0.81f) {
+            const float m = (h_[i] - 0.8f) * 0.05f;
+            h_[i] -= m;
             spill += m;
             changed = true;
         }
@@ -295,17 +371,17 @@ void Surface::settle() {
 
 float Surface::drawnHeight(int col) const {
     const auto i = static_cast<std::size_t>(col);
-    if (cap[i] < hiddenCap) return 0;
-    const float left = h[col > 0 ? i - 1 : i];
-    const float right = h[col < n - 1 ? i + 1 : i];
-    return std::min((left + 2 * h[i] + right) * 0.25f, cap[i]);
+    if (cap_[i] < hiddenCap) return 0;
+    const float left = h_[col > 0 ? i - 1 : i];
+    const float right = h_[col < n - 1 ? i + 1 : i];
+    return std::min((left + 2 * h_[i] + right) * 0.25f, cap_[i]);
 }
 
 void Surface::rebuild() {
     QPainterPath body;
     QPainterPath edge;
     const auto shows = [&](int c) {
-        return cap[static_cast<std::size_t>(c)] >= hiddenCap && drawnHeight(c) >= 0.5f;
+        return cap_[static_cast<std::size_t>(c)] >= hiddenCap && drawnHeight(c) >= 0.5f;
     };
     int j = 0;
     while (j < n) {

@@ -20,9 +20,15 @@ Festive::Festive(const SceneContext& context)
     , size_(context.size) {}
 
 bool Festive::handle(const SceneCommand& command) {
-    if (!std::holds_alternative<command::FireworksNow>(command)) return false;
-    startFireworks();
-    return true;
+    if (std::holds_alternative<command::FireworksNow>(command)) {
+        startFireworks();
+        return true;
+    }
+    if (std::holds_alternative<command::ShootingStar>(command)) {
+        shootingStar();
+        return true;
+    }
+    return false;
 }
 
 void Festive::step(const SceneFrame& frame) {
@@ -37,7 +43,6 @@ void Festive::step(const SceneFrame& frame) {
         }
     }
     checkCalendar(frame);
-    if (frame.debug) testHook(frame);
     // The paused snow shows no new stars.
     if (frame.mainDisplay && settings_.stars() && !frame.garlandOnly) stars_.step(frame.t, frame.size);
 }
@@ -74,20 +79,9 @@ void Festive::checkCalendar(const SceneFrame& frame) {
     const std::optional<QString> slot = FestiveCalendar::eveningSlot(now);
     // A show due while the desktop is hidden is not recorded: it waits for a visible desktop.
     if (!slot || frame.desktopHidden || frame.overview || frame.garlandOnly) return;
-    if (settings_.value(eveningKey) == *slot) return;
-    settings_.set(eveningKey, *slot);
+    if (settings_.value(SettingKeys::eveningFireworks) == *slot) return;
+    settings_.set(SettingKeys::eveningFireworks, *slot);
     startFireworks(shortShow);
-}
-
-void Festive::testHook(const SceneFrame& frame) {
-    if (dbgFestive_ || !frame.mainDisplay || frame.t <= 2.5 || !qEnvironmentVariableIsSet("VELTA_TEST_SANTA"))
-        return;
-    dbgFestive_ = true;
-    const QString value = qEnvironmentVariable("VELTA_TEST_SANTA");
-    if (value == QStringLiteral("fireworks"))
-        startFireworks(shortShow);
-    else if (value != QStringLiteral("birds"))
-        shootingStar();
 }
 
 void Festive::startFireworks(double duration) {

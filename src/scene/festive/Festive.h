@@ -33,7 +33,7 @@ public:
     bool runsInGarlandOnly() const override { return true; }
     // A show is running.
     bool busy() const override { return fireworks_ != nullptr; }
-    // FireworksNow: a 25 s show unless one runs.
+    // FireworksNow: a 25 s show unless one runs; ShootingStar.
     bool handle(const SceneCommand& command) override;
     // Everything festive but the garland fades out (0.7 s) and back (0.6 s).
     void setGarlandOnly(bool on) override;
@@ -48,16 +48,9 @@ public:
     const FireworksPtr& fireworks() const { return fireworks_; }
     const ShootingStars& stars() const { return stars_; }
 
-    // The evening slot of the last evening show ("2025-12-24"), shared by every run.
-    static constexpr StringSetting eveningKey{u"eveningFireworks"};
-
 private:
     void showGarland(const SceneFrame& frame);
     void checkCalendar(const SceneFrame& frame);
-    // VELTA_TEST_SANTA with the debug switch, once, 2.5 s into the main display's scene: "fireworks"
-    // starts a show (unless one runs); any value but "birds" draws the shooting star that goes with
-    // Santa's test flight.
-    void testHook(const SceneFrame& frame);
 
     Settings& settings_;
     RandomSource& random_;
@@ -65,7 +58,6 @@ private:
     FireworksPtr fireworks_;
     ShootingStars stars_;
     double festiveCheck_ = 0;
-    bool dbgFestive_ = false;
     QSizeF size_;
     // Nodes the garland-only mode faded; only these come back when it ends.
     std::vector<std::weak_ptr<Node>> faded_;

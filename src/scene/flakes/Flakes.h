@@ -60,8 +60,27 @@ public:
     double spawnDebt() const { return spawnAcc_; }
 
 private:
+    // Where new flakes enter across the scene: far enough upwind to reach every column.
+    struct Band {
+        double xmin, xmax;
+    };
+    Band entryBand(const SceneFrame& frame, double depth) const;
+    // What a new flake becomes in the hard weathers (now and then a crystal) or the soft ones (a soft
+    // flake, a disc or a soft crystal, spread over the band in runs of ten); `top` is the scene's
+    // height for a flake entering from above.
+    void makeHard(Flake& f, const WeatherParams& p);
+    void makeSoft(Flake& f, const WeatherParams& p, Band band, std::optional<double> top);
+    void makeCrystal(Flake& f, double size, Flake::Kind kind);
+    void makeStar(Flake& f);
+
+    // A resting flake follows its drift and fades; it may fall again or be over.
+    enum class Rest { lies, falls, over };
+    Rest lie(Flake& f, double dt, double t);
+    // A flying particle's motion in this frame.
+    void fly(Flake& f, const SceneFrame& frame, double damp);
+    // True when it came down on a drift or, a lump, on the ground.
+    bool land(Flake& f, double dt, double y0, double width);
     SpriteNodePtr takeSprite();
-    void makeCrystal(Flake& f, double size);
 
     SceneContext context_;
     DriftLanding& landing_;

@@ -53,20 +53,20 @@ void Pointer::follow(const SceneFrame& frame) {
 }
 
 void Pointer::sampleMouse(const SceneFrame& frame) {
-    const QPointF m = frame.input().location - frame.screenFrame.topLeft();
-    if (m.x() < 0 || m.y() < 0 || m.x() > frame.size.width() || m.y() > frame.size.height()) {
+    const std::optional<QPointF> m = frame.pointerOnDisplay();
+    if (!m) {
         mouseVel_ = {};
         mouse_ = outside;
         return;
     }
     // The first frame over the display has no speed, however fast the pointer came in.
     if (mouse()) {
-        const QPointF d = (m - mouse_) / frame.dt;
+        const QPointF d = (*m - mouse_) / frame.dt;
         mouseVel_ = mouseVel_ * 0.6 + Vec2{d.x(), d.y()} * 0.4;
     } else {
         mouseVel_ = {};
     }
-    mouse_ = m;
+    mouse_ = *m;
 }
 
 void Pointer::keyGrab(const SceneFrame& frame, std::optional<GrabKey> key) {
@@ -128,9 +128,10 @@ bool Pointer::snowNear(QPointF p) const {
         if (!(s.x0 - 6 <= p.x() && p.x() <= s.x0 + s.width() + 6 && s.y - 8 <= p.y() &&
               p.y() <= s.y + s.maxH + 10))
             continue;
-        const double c = std::trunc((p.x() - s.x0) / CW);
-        const auto [first, last] = s.columnsUnder(s.x0 + (c - 4) * CW, s.x0 + (c + 4) * CW);
-        for (int i = first; i <= last; ++i) {
+        // Four columns to each side of the one under the point, counted in columns: measured in scene x
+        // they would shift by one where the drift starts at a fractional x.
+        const auto c = static_cast<int>(std::trunc((p.x() - s.x0) / CW));
+        for (int i = std::max(0, c - 4); i <= std::min(s.n - 1, c + 4); ++i) {
             const float v = s.visible(i);
             if (v > 1.5f && p.y() <= s.y + v + 8) return true;
         }
@@ -154,24 +155,8 @@ void Pointer::sweep(const SceneFrame& frame, QPointF p) {
 
 void Pointer::brush(Surface& s, QPointF p) {
     const QPointF c = p + brushOffset;
-    float removed = 0;
-    const auto [first, last] = s.columnsUnder(c.x() - brushRadius, c.x() + brushRadius);
-    for (int i = first; i <= last; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (s.cap[k] < Surface::hiddenCap) continue;
-        const double xc = (i + 0.5) * CW + s.x0 - c.x();
-        if (std::abs(xc) >= brushRadius) continue;
-        // The brush circle's half height over this column.
-        const double half = std::sqrt(brushRadius * brushRadius - xc * xc);
-        if (c.y() + half <= s.y || s.y + s.visible(i) <= c.y() - half) continue;
-        const auto height = static_cast<float>(std::max(0.0, c.y() - half - s.y));
-        if (s.h[k] > height) {
-            removed += s.h[k] - height;
-            s.h[k] = height;
-        }
-    }
+    const float removed = s.brushOff(c, brushRadius);
     if (removed <= 0.02f) return;
-    s.touched();
     // The brushed snow flies up; a still pointer scatters it to both sides.
     const int n = std::clamp(static_cast<int>(removed / 1.5f), 1, 10);
     const double speed = mouseVel_.length();
@@ -188,16 +173,8 @@ void Pointer::brush(Surface& s, QPointF p) {
 void Pointer::scoop(Surface& s, QPointF p, double t) {
     // Everything above the shovel's blade goes.
     const auto blade = static_cast<float>(std::max(0.0, p.y() - 18 - s.y));
-    float removed = 0;
-    const auto [first, last] = s.columnsUnder(p.x() + 4 - 14, p.x() + 4 + 14);
-    for (int i = first; i <= last; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (s.cap[k] < Surface::hiddenCap || s.h[k] <= blade) continue;
-        removed += s.h[k] - blade;
-        s.h[k] = blade;
-    }
+    const float removed = s.cutDown(p.x() + 4 - 14, p.x() + 4 + 14, blade);
     if (removed <= 0.02f) return;
-    s.touched();
     shovel_.scoop(removed, s.y, t, p, mouseVel_);
 }
 
@@ -217,24 +194,9 @@ void Pointer::dragAbsorb(Ball& b) {
         if (s.n <= 0 || s.x0 > b.p.x() + b.r || b.p.x() - b.r > s.x0 + s.width() ||
             b.p.y() - b.r > s.y + s.maxH + 2 || s.y > b.p.y() + b.r)
             continue;
-        float taken = 0;
-        const auto [first, last] = s.columnsUnder(b.p.x() - 0.7 * b.r, b.p.x() + 0.7 * b.r);
-        for (int i = first; i <= last; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            if (s.cap[k] < Surface::hiddenCap) continue;
-            const double l = (i + 0.5) * CW + s.x0 - b.p.x();
-            // The ball's underside above this column.
-            const double under = b.p.y() - std::sqrt(std::max(0.0, b.r * b.r - l * l));
-            if (!(s.visible(i) + s.y + 1 > under)) continue;
-            const auto keep = static_cast<float>(std::max(0.0, under - 1 - s.y));
-            if (s.h[k] > keep) {
-                taken += s.h[k] - keep;
-                s.h[k] = keep;
-            }
-        }
-        if (taken <= 0) continue;
-        b.setArea(std::min(Ball::maxArea, b.area + taken * CW * 0.85));
-        s.touched();
+        // A held ball packs what it scrapes up more densely than a rolling one.
+        const float taken = s.scrapeUnder(b.p, b.r);
+        if (taken > 0) b.setArea(std::min(Ball::maxArea, b.area + taken * CW * 0.85));
     }
 }
 
@@ -291,7 +253,7 @@ void Pointer::releaseDragBall() {
         const double dx = b->p.x() - s.x0;
         if (dx < 0 || dx >= s.width()) continue;
         const int i = std::min(s.n - 1, static_cast<int>(dx / CW));
-        if (s.cap[static_cast<std::size_t>(i)] < 1) continue;
+        if (s.cap(i) < 1) continue;
         if (s.kind == Surface::Kind::window && s.y > b->p.y()) continue;
         const double top = s.y + 1.5;
         if (b->p.y() - b->r < top) {

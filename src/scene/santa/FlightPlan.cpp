@@ -6,22 +6,6 @@
 
 namespace flurrin {
 
-namespace {
-
-// Whatever source is the system's at the moment of the draw (tests install their own).
-class CurrentSystemRandom final : public RandomSource {
-public:
-    std::uint64_t next64() override { return systemRandom().next64(); }
-};
-
-} // namespace
-
-FlightPlan& FlightPlan::shared() {
-    static CurrentSystemRandom random;
-    static FlightPlan plan(random);
-    return plan;
-}
-
 FlightPlan::FlightPlan(RandomSource& random)
     : random_(random) {}
 

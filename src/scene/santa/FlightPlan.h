@@ -8,12 +8,11 @@ namespace flurrin {
 
 class RandomSource;
 
-// The one slot for Santa's flights that every scene of the process shares: the flight in progress
-// and when the next one is due. Main thread only.
+// The one slot for Santa's flights that every scene of the process shares (the application makes one
+// for all its scenes): the flight in progress and when the next one is due. Main thread only.
 class FlightPlan {
 public:
-    // The process's plan, drawing its delays from the system's random source.
-    static FlightPlan& shared();
+    // Draws the delays between flights from `random`.
     explicit FlightPlan(RandomSource& random);
 
     // The flight in progress, or null.

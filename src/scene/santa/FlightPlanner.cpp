@@ -14,7 +14,7 @@ constexpr std::size_t maxLegs = 4;
 }
 
 Route chooseRoute(bool coin, std::optional<int> mySpace, const std::optional<std::vector<int>>& ordered,
-                  const std::optional<QString>& directionSwitch) {
+                  std::optional<bool> fixedFromLeft) {
     Route route{coin, {}};
     if (!mySpace || !ordered || ordered->empty()) return route;
     const auto found = std::find(ordered->begin(), ordered->end(), *mySpace);
@@ -25,7 +25,7 @@ Route chooseRoute(bool coin, std::optional<int> mySpace, const std::optional<std
         route.fromLeft = frand() < 0.75;
     else if (i > 0 && i == n - 1)
         route.fromLeft = frand() < 0.25;
-    if (directionSwitch) route.fromLeft = *directionSwitch == QStringLiteral("right");
+    if (fixedFromLeft) route.fromLeft = *fixedFromLeft;
 
     // Flying rightwards it goes on into the workspaces on the right, else into those on the left.
     for (std::size_t k = 0; k < maxLegs; ++k) {

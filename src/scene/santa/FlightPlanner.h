@@ -3,7 +3,6 @@
 #include "scene/santa/SantaFlight.h"
 
 #include <QSizeF>
-#include <QString>
 #include <optional>
 #include <vector>
 
@@ -23,11 +22,11 @@ struct Route {
 
 // From the scene's workspace `mySpace` among its display's `ordered` workspaces (left to right): the
 // first workspace is left rightwards with chance 0.75, the last entered from the left with chance
-// 0.25, any other keeps `coin`. `directionSwitch` (VELTA_TEST_SANTA_DIR) overrides that: "right" flies
-// from the left, any other value from the right. Up to four workspaces in the flight's direction.
-// Without a known workspace in the list the route is empty and `coin` stands.
+// 0.25, any other keeps `coin`. `fixedFromLeft` (the developer's VELTA_TEST_SANTA_DIR) overrides that.
+// Up to four workspaces in the flight's direction. Without a known workspace in the list the route is
+// empty and `coin` stands.
 Route chooseRoute(bool coin, std::optional<int> mySpace, const std::optional<std::vector<int>>& ordered,
-                  const std::optional<QString>& directionSwitch);
+                  std::optional<bool> fixedFromLeft);
 
 // The scratch pad of one leg's path: the shape fields and the speed a new team would fly at.
 struct LegShape {

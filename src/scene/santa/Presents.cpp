@@ -55,14 +55,13 @@ bool Presents::lie(Gift& g, double dt) {
         g.surface.reset();
         return false;
     }
-    const auto col =
-        static_cast<std::size_t>(std::clamp(static_cast<int>(std::trunc(g.localX / CW)), 0, s->n - 1));
-    const double top = s->y + std::min(s->h[col], s->cap[col]);
+    const int col = std::clamp(static_cast<int>(std::trunc(g.localX / CW)), 0, s->n - 1);
+    const double top = s->y + s->visible(col);
     // It follows its drift when the window moves or the snow beneath grows or shrinks.
     g.p = {s->x0 + g.localX, top - sink};
     g.rest += dt;
     // Hidden while the spot lies under another window.
-    g.node->setHidden(s->cap[col] < Surface::hiddenCap);
+    g.node->setHidden(s->cap(col) < Surface::hiddenCap);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "scene/santa/SantaFeature.h"
 
 #include "foundation/Clock.h"
+#include "scene/SceneSwitches.h"
 
 #include <algorithm>
 #include <variant>
@@ -16,9 +17,11 @@ NodePtr presentsLayer(const NodePtr& root) {
 } // namespace
 
 SantaFeature::SantaFeature(const SceneContext& context, DriftLanding& landing, LooseSnow& snow,
-                           FlightPlan& plan, const WorkspaceOrder& workspaces)
-    : presents_(presentsLayer(root()), context.random, landing, snow)
-    , flights_(root(), plan, context.settings, context.random, presents_, workspaces) {}
+                           FlightPlan& plan)
+    : clock_(context.clock)
+    , presents_(presentsLayer(root()), context.random, landing, snow)
+    , flights_(root(), plan, context.settings, context.random, presents_, context.workspaces,
+               context.switches.santaFromLeft) {}
 
 void SantaFeature::step(const SceneFrame& frame) {
     flights_.step(frame);
@@ -31,8 +34,9 @@ bool SantaFeature::busy() const {
 }
 
 bool SantaFeature::handle(const SceneCommand& command) {
-    if (!std::holds_alternative<command::CallSanta>(command)) return false;
-    flights_.launchSanta(true, clock().media());
+    const auto* call = std::get_if<command::CallSanta>(&command);
+    if (!call) return false;
+    flights_.launchSanta(call->replace, clock_.media());
     return true;
 }
 

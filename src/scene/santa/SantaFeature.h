@@ -5,10 +5,10 @@
 #include "scene/santa/FlightPlan.h"
 #include "scene/santa/Presents.h"
 #include "scene/santa/SantaFlights.h"
-#include "scene/santa/WorkspaceOrder.h"
 
 namespace flurrin {
 
+class Clock;
 class DriftLanding;
 class LooseSnow;
 
@@ -17,13 +17,13 @@ class LooseSnow;
 // drifts, rest and fade. "Call Santa" launches a flight at once.
 class SantaFeature final : public SceneFeature {
 public:
-    SantaFeature(const SceneContext& context, DriftLanding& landing, LooseSnow& snow,
-                 FlightPlan& plan = FlightPlan::shared(),
-                 const WorkspaceOrder& workspaces = DesktopWorkspaceOrder::shared());
+    // The flights are planned in `plan`, which every scene of the process shares.
+    SantaFeature(const SceneContext& context, DriftLanding& landing, LooseSnow& snow, FlightPlan& plan);
 
     void step(const SceneFrame& frame) override;
     // While the team shows or a present falls.
     bool busy() const override;
+    // CallSanta.
     bool handle(const SceneCommand& command) override;
     // Presents vanish at once while the overview shows.
     void setOverview(bool showing) override;
@@ -35,6 +35,7 @@ public:
     const Presents& presents() const { return presents_; }
 
 private:
+    const Clock& clock_;
     Presents presents_;
     SantaFlights flights_;
 };

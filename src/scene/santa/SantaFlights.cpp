@@ -3,10 +3,10 @@
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "scene/SceneWorkspaces.h"
 #include "scene/santa/FlightPlan.h"
 #include "scene/santa/FlightPlanner.h"
 #include "scene/santa/Presents.h"
-#include "scene/santa/WorkspaceOrder.h"
 #include "sprite/Action.h"
 
 #include <QStringList>
@@ -41,13 +41,14 @@ QPointF panelOffset(const SceneFrame& frame) {
 } // namespace
 
 SantaFlights::SantaFlights(NodePtr layer, FlightPlan& plan, Settings& settings, RandomSource& random,
-                           Presents& presents, const WorkspaceOrder& workspaces)
+                           Presents& presents, SceneWorkspaces& workspaces, std::optional<bool> fixedFromLeft)
     : layer_(std::move(layer))
     , plan_(plan)
     , settings_(settings)
     , random_(random)
     , presents_(presents)
     , workspaces_(workspaces)
+    , fixedFromLeft_(fixedFromLeft)
     , serial_(nextSerial()) {}
 
 SantaFlights::~SantaFlights() = default;
@@ -57,9 +58,9 @@ void SantaFlights::step(const SceneFrame& frame) {
     screenFrame_ = frame.screenFrame;
     mainDisplay_ = frame.mainDisplay;
     space_ = frame.space;
+    windowNumber_ = frame.windowNumber;
     if (!frame.mainDisplay || frame.asleep) return;
     fly(frame);
-    if (frame.debug) testHook(frame);
 }
 
 void SantaFlights::fly(const SceneFrame& frame) {
@@ -173,13 +174,12 @@ bool SantaFlights::launchSanta(bool now, double mediaNow) {
     }
     if (plan_.current()) return false;
 
-    const std::optional<QString> directionSwitch =
-        qEnvironmentVariableIsSet("VELTA_TEST_SANTA_DIR")
-            ? std::optional<QString>(qEnvironmentVariable("VELTA_TEST_SANTA_DIR"))
-            : std::nullopt;
     const bool coin = random_.chance(0.5);
+    // Early on the workspace watch may not know the scene's workspace yet: the workspaces are asked.
+    std::optional<int> space = space_;
+    if (!space && windowNumber_ != 0) space = workspaces_.spaceOf(windowNumber_, screenFrame_);
     const FlightPlanner::Route route = FlightPlanner::chooseRoute(
-        coin, space_, space_ ? workspaces_.orderedSpaces(screenFrame_) : std::nullopt, directionSwitch);
+        coin, space, space ? workspaces_.orderedSpaces(screenFrame_) : std::nullopt, fixedFromLeft_);
     std::vector<SantaFlight::Leg> legs =
         FlightPlanner::planLegs(static_cast<int>(route.spaces.size()), size_, random_);
     const double speed = FlightPlanner::planSpeed(size_, random_);
@@ -213,15 +213,6 @@ void SantaFlights::willSleep() {
     if (santa_) santa_->removeFromParent();
     santa_.reset();
     santaID_ = -1;
-}
-
-void SantaFlights::testHook(const SceneFrame& frame) {
-    if (dbgSanta_ || frame.t <= 2.5 || !qEnvironmentVariableIsSet("VELTA_TEST_SANTA")) return;
-    const QString value = qEnvironmentVariable("VELTA_TEST_SANTA");
-    // The birds and the fireworks answer their own values of the switch.
-    if (value == QStringLiteral("birds") || value == QStringLiteral("fireworks")) return;
-    dbgSanta_ = true;
-    launchSanta(false, frame.now);
 }
 
 QString SantaFlights::debugText() const {

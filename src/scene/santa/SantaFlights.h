@@ -15,8 +15,8 @@ class FlightPlan;
 class Presents;
 class SantaFlight;
 class RandomSource;
+class SceneWorkspaces;
 class Settings;
-class WorkspaceOrder;
 
 // Santa over one scene: only the main display's scene (frame origin (0, 0)) schedules and launches
 // flights and shows its leg of the current one. The flight itself lives in the process-wide
@@ -24,9 +24,11 @@ class WorkspaceOrder;
 // across workspace switches and sleeping scenes. Presents fall into `presents`. Main thread only.
 class SantaFlights {
 public:
-    // Team nodes hang beneath `layer` (at the scene's origin); their sparkles stay in the layer.
+    // Team nodes hang beneath `layer` (at the scene's origin); their sparkles stay in the layer. Routes
+    // cross the display's `workspaces`; `fixedFromLeft` (the developer's VELTA_TEST_SANTA_DIR) fixes the
+    // direction of flights planned from a known workspace.
     SantaFlights(NodePtr layer, FlightPlan& plan, Settings& settings, RandomSource& random,
-                 Presents& presents, const WorkspaceOrder& workspaces);
+                 Presents& presents, SceneWorkspaces& workspaces, std::optional<bool> fixedFromLeft = {});
     ~SantaFlights();
     SantaFlights(const SantaFlights&) = delete;
     SantaFlights& operator=(const SantaFlights&) = delete;
@@ -35,7 +37,8 @@ public:
     void step(const SceneFrame& frame);
     // Plans and starts a flight from this scene at media time `now`. With `now` true a current flight
     // ends first; otherwise nothing happens while one is current. Nothing outside the main display's
-    // scene (as the last frame showed it). True when a flight started.
+    // scene (as the last frame showed it). The route starts at the scene's workspace as the last frame
+    // knew it, or else as the workspaces tell for its window. True when a flight started.
     bool launchSanta(bool now, double mediaNow);
     // Retires this scene's team: the trail stops, the body hides, the node goes 2 s later.
     void dropSantaNode();
@@ -51,7 +54,6 @@ public:
     QString debugText() const;
 
 private:
-    void testHook(const SceneFrame& frame);
     void fly(const SceneFrame& frame);
     void dropPresent(const SceneFrame& frame, SantaFlight& f, int leg, double fraction);
 
@@ -60,17 +62,18 @@ private:
     Settings& settings_;
     RandomSource& random_;
     Presents& presents_;
-    const WorkspaceOrder& workspaces_;
+    SceneWorkspaces& workspaces_;
+    const std::optional<bool> fixedFromLeft_;
     const std::uint64_t serial_;
 
     SantaTeamPtr santa_;
     int santaID_ = -1;
-    bool dbgSanta_ = false;
     // What the last frame said of the scene, for launches asked between frames.
     QSizeF size_;
     QRectF screenFrame_;
     bool mainDisplay_ = false;
     std::optional<int> space_;
+    std::uint32_t windowNumber_ = 0;
 };
 
 } // namespace flurrin

@@ -4,9 +4,9 @@
 #include "desktop/Screens.h"
 #include "desktop/WindowTracker.h"
 #include "platform/WorkspaceSource.h"
+#include "platform/x11/Xcb.h"
 #include "scene/SnowScene.h"
 #include "shell/x11/OverlayWindow.h"
-#include "shell/x11/Xcb.h"
 
 #include <QEasingCurve>
 #include <QPointer>
@@ -39,7 +39,7 @@ std::optional<std::uint32_t> currentDesktop() {
 
 } // namespace
 
-SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
+SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode, SnowScene::Services sceneServices)
     : mode_(mode)
     , window_(std::make_unique<OverlayWindow>()) {
     if (!mode.onAllDesktops()) desktop_ = currentDesktop();
@@ -53,7 +53,7 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
     window_->setGeometry(Screens::coords().toServer(screen.frame).toRect());
     window_->create();
 
-    if (xcb_connection_t* c = xcb::connection()) {
+    if (xcb_connection_t* c = xcb::qtConnection()) {
         const xcb_window_t w = static_cast<xcb_window_t>(window_->winId());
         // Qt keeps states already on an unmapped window and adds its own (above) when it maps it.
         xcb::setCardinals(
@@ -65,7 +65,7 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode)
     window_->setInteractive(false);
     WindowTracker::shared().addOwnWindow(windowNumber());
 
-    scene_ = std::make_shared<SnowScene>(screen.frame, screen.visibleFrame);
+    scene_ = std::make_shared<SnowScene>(screen.frame, screen.visibleFrame, std::move(sceneServices));
     QPointer<OverlayWindow> view(window_.get());
     scene_->setView({[view] { return view ? static_cast<std::uint32_t>(view->winId()) : 0u; },
                      [view] { return !view || view->isPaused(); },

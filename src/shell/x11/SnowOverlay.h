@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/Screen.h"
+#include "scene/SnowScene.h"
 #include "shell/LayerMode.h"
 #include "shell/Overlay.h"
 
@@ -11,14 +12,14 @@
 namespace flurrin {
 
 class OverlayWindow;
-class SnowScene;
 
 // The overlay on X11: a frameless ARGB window that never takes focus, kept out of the taskbar and the
 // pager, click-through by an empty input shape while its scene does not want the pointer, on every
 // desktop or on the one current when it was made, stacked by its layer mode.
 class SnowOverlay final : public Overlay {
 public:
-    SnowOverlay(const Screen& screen, LayerMode mode);
+    // Shows a scene made with `sceneServices`.
+    SnowOverlay(const Screen& screen, LayerMode mode, SnowScene::Services sceneServices);
     ~SnowOverlay() override;
 
     std::uint32_t windowNumber() const override;
