@@ -104,8 +104,16 @@ private:
         double z = 0;
         std::uint64_t epoch = 0;
         bool volatileContent = false; // particles: redrawn every frame they exist
+        // Particles: where each one lies, [partsBegin, partsEnd) of that frame's parts.
+        std::uint32_t partsBegin = 0, partsEnd = 0;
         bool operator==(const Record&) const = default;
     };
+    // Adds where record `r` repaints, `parts` being the parts of its frame. Particles repaint the box
+    // around those whose centres share a square of `particleCell` points, not the box around them all: a
+    // burst of sparks is mostly sky, and a square's box costs the desktop about what one more flushed
+    // rectangle does.
+    void addDamage(std::vector<QRect>& rects, const Record& r, const std::vector<QRect>& parts);
+    static constexpr int particleCell = 64;
 
     void collect(const Node& node, const QTransform& parentToView, double parentAlpha, double parentZ,
                  std::uint64_t epochSum);
@@ -124,6 +132,9 @@ private:
     mutable std::vector<int> scratch_;
     std::vector<Record> records_; // by id once prepare() has sorted them
     std::vector<Record> lastRecords_;
+    std::vector<QRect> parts_; // the particles' bounds of records_
+    std::vector<QRect> lastParts_;
+    std::vector<std::pair<int, QRect>> cellParts_; // scratch of addDamage(), by square
     QSize size_;
     double dpr_ = 1;
     QColor background_;

@@ -252,6 +252,32 @@ TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     EXPECT_EQ(r.prepare(*scene, QSize(220, 100)), QRegion(0, 0, 220, 100));
 }
 
+TEST(Renderer, ParticlesRepaintTheirOwnPlacesNotTheBoxAroundThemAll) {
+    auto scene = test::makeScene(600, 100);
+    auto sparks = EmitterNode::make(test::solidTexture(Qt::white));
+    sparks->particleBirthRate = 1;
+    sparks->numParticlesToEmit = 2;
+    sparks->particleLifetime = 10;
+    sparks->particleSize = QSizeF(6, 6);
+    sparks->particleSpeed = 200; // rightwards
+    sparks->setPosition(20, 50);
+    scene->addChild(sparks);
+    sparks->advanceSimulationTime(2.5); // one a second: some 300 points along, then some 100
+    ASSERT_EQ(sparks->particles().size(), 2u);
+    Renderer r;
+    r.setTileSize(0);
+    r.prepare(*scene, QSize(600, 100));
+    sparks->advanceSimulationTime(0.05);
+    const QRegion dirty = r.prepare(*scene, QSize(600, 100));
+    // Particles lie in the emitter's space, 20 points from the scene's left.
+    for (const auto& p : sparks->particles())
+        EXPECT_TRUE(dirty.contains(QPoint(qRound(20 + p.position.x()), 50))) << p.position.x();
+    const double between =
+        20 + (sparks->particles()[0].position.x() + sparks->particles()[1].position.x()) / 2;
+    EXPECT_FALSE(dirty.contains(QPoint(qRound(between), 50))) << between;
+    EXPECT_LT(dirty.boundingRect().height(), 12);
+}
+
 TEST(Renderer, MovesByWholePixelsReuseTheResampledPictureAndTinyMovesRepaintNothing) {
     auto scene = test::makeScene(200, 100);
     auto s = SpriteNode::make(softDot(), QSizeF(13.3, 13.3));
