@@ -431,6 +431,59 @@ TEST(Renderer, ShapeRasterFollowsPathChanges) {
     EXPECT_EQ(test::scenePixel(img, 30, 30), qRgb(255, 0, 0));
 }
 
+TEST(Renderer, AThinLineIsDrawnAsQPainterStrokesItWithItsEnds) {
+    struct Case {
+        const char* name;
+        Qt::PenCapStyle cap;
+        double width;
+        bool leftOfStart; // whether anything shows a pixel and a half before the line's start
+    };
+    const Case cases[] = {{"flat", Qt::FlatCap, 1.25, false},
+                          {"round", Qt::RoundCap, 1.25, true},
+                          {"square", Qt::SquareCap, 2.5, true},
+                          {"hairline", Qt::FlatCap, 0.9, false}};
+    // A level start, then a wire's sag and a curve, in scene points (y up).
+    QPainterPath path;
+    path.moveTo(10.5, 30.5);
+    path.lineTo(40.5, 30.5);
+    path.lineTo(70, 18);
+    path.quadTo(90, 5, 110, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = test::makeScene(120, 40);
+        auto line = ShapeNode::make(path);
+        line->setStrokeColor(QColor(20, 60, 30, 240));
+        line->setLineWidth(c.width);
+        line->setLineCap(c.cap);
+        scene->addChild(line);
+        const QImage drawn = scene->renderToImage();
+
+        QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(QTransform(1, 0, 0, -1, 0, 40));
+        p.strokePath(path, QPen(QColor(20, 60, 30, 240), c.width, Qt::SolidLine, c.cap, Qt::RoundJoin));
+        p.end();
+
+        long long drawnInk = 0, expectedInk = 0;
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int a = qAlpha(drawn.pixel(x, y)), b = qAlpha(expected.pixel(x, y));
+                drawnInk += a;
+                expectedInk += b;
+                worst = std::max(worst, std::abs(a - b));
+            }
+        // As much ink (QPainter leaves lines under a pixel wide some 7 % short of their area).
+        EXPECT_NEAR(static_cast<double>(drawnInk), static_cast<double>(expectedInk), 0.08 * expectedInk);
+        EXPECT_LE(worst, 64);
+        // The level start: full along its middle row, and its end as the cap has it.
+        EXPECT_GE(qAlpha(drawn.pixel(20, 9)), c.width >= 1 ? 230 : 200);
+        EXPECT_EQ(qAlpha(drawn.pixel(9, 9)) > 0, c.leftOfStart) << qAlpha(drawn.pixel(9, 9));
+    }
+}
+
 // What the views hand to the window system and to the scene.
 TEST(SpriteWindowFlush, ExactKeepsTheRegionWholeTakesTheWindowBandsMergeEachBand) {
     const QSize size(400, 300);
