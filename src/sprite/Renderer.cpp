@@ -50,6 +50,17 @@ QRect Renderer::deviceRect(const QRect& points) const {
         .toAlignedRect();
 }
 
+void Renderer::release() {
+    invalidate();
+    items_ = {};
+    records_ = {};
+    lastRecords_ = {};
+    parts_ = {};
+    lastParts_ = {};
+    cells_ = {};
+    cache_.clear();
+}
+
 void Renderer::add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
                    std::uint64_t epoch, bool volatileContent) {
     if (blit.image.isNull()) return;

@@ -59,6 +59,9 @@ public:
     static QSize devicePixels(QSize points, double devicePixelRatio);
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
+    // Forgets the draw list and the resampled pictures (a view that does not show); the next
+    // prepare() makes what it needs again and returns the whole target.
+    void release();
     // False before the first prepare() and after invalidate().
     bool isValid() const { return valid_; }
 

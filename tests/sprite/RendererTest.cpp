@@ -252,6 +252,21 @@ TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     EXPECT_EQ(r.prepare(*scene, QSize(220, 100)), QRegion(0, 0, 220, 100));
 }
 
+TEST(Renderer, ReleasedItKeepsNoPicturesAndRepaintsEverythingNext) {
+    auto scene = test::makeScene(200, 100);
+    auto s = SpriteNode::make(softDot(), QSizeF(13.3, 13.3));
+    s->setPosition(40.3, 50.2);
+    scene->addChild(s);
+    Renderer r;
+    r.prepare(*scene, QSize(200, 100));
+    ASSERT_GT(r.stats().cacheBytes, 0);
+    r.release();
+    EXPECT_FALSE(r.isValid());
+    s->setHidden(true);
+    EXPECT_EQ(r.prepare(*scene, QSize(200, 100)), QRegion(0, 0, 200, 100));
+    EXPECT_EQ(r.stats().cacheBytes, 0);
+}
+
 TEST(Renderer, ParticlesRepaintTheirOwnPlacesNotTheBoxAroundThemAll) {
     auto scene = test::makeScene(600, 100);
     auto sparks = EmitterNode::make(test::solidTexture(Qt::white));
