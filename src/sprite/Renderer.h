@@ -102,7 +102,7 @@ private:
         QRect bounds;
         qint64 image = 0;
         QPoint origin;
-        double alpha = 0;
+        int opacity = 0; // as blit::opacityFactor(): a fade below one step repaints nothing
         int blend = 0;
         double z = 0;
         std::uint64_t epoch = 0;

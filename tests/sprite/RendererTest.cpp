@@ -245,6 +245,11 @@ TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     EXPECT_FALSE(dirty.contains(QPoint(85, 50)));
     EXPECT_LT(dirty.boundingRect().height(), 20);
 
+    // A fade below the blend's step repaints nothing; one of a step repaints the sprite.
+    s->setAlpha(0.999);
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
+    s->setAlpha(0.99);
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).contains(QPoint(150, 50)));
     // A changed texture alone dirties the sprite.
     s->setTexture(test::solidTexture(Qt::red));
     EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).contains(QPoint(150, 50)));
