@@ -131,7 +131,7 @@ void strokeThin(QImage& image, const QList<QPolygonF>& polygons, double width, Q
                     const double t =
                         std::clamp(along, cutStart ? -reach : 0.0, cutEnd ? length + reach : length);
                     const QPointF off = ap - (t / length) * ab;
-                    double c = overlap(std::hypot(off.x(), off.y()), -width / 2, width / 2);
+                    double c = overlap(std::sqrt(QPointF::dotProduct(off, off)), -width / 2, width / 2);
                     if (cutStart || cutEnd)
                         c *= overlap(along, cutStart ? -beyond : -reach,
                                      cutEnd ? length + beyond : length + reach);
