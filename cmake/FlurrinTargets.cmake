@@ -14,6 +14,12 @@ if(FLURRIN_SANITIZE)
                                                      -fno-omit-frame-pointer)
     target_link_options(flurrin_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(FLURRIN_FUZZ)
+    # libFuzzer's coverage in every library; only the fuzz targets link its driver.
+    target_compile_options(flurrin_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                     -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(flurrin_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # flurrin_layer(NAME [DEPS targets...])
 # One static library per layer folder, made of every source below the folder; DEPS are the layers

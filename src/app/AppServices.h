@@ -10,12 +10,11 @@
 #include "services/Support.h"
 #include "services/update/Updater.h"
 #include "shell/AppDelegate.h"
-#include "shell/fake/FakeUserInterface.h"
+#include "ui/QtUserInterface.h"
 
 namespace flurrin {
 
-// Which implementation serves each interface the shell drives. The in-memory stand-ins serve until
-// the real services are built; each one then replaces its stand-in here.
+// Which implementation serves each interface the shell and the windows drive.
 struct AppServices {
     RealWeather& weather = RealWeather::shared();
     News news{Settings::shared()};
@@ -24,7 +23,8 @@ struct AppServices {
     LoginItem loginItem = LoginItem::standard();
     Support support{SupportDesk::desktop()};
     AppWallpaper wallpaper;
-    FakeUserInterface ui;
+    QtUserInterface ui{UiServices{Settings::shared(), weather, news, updater, loginItem,
+                                  wallpaper.liveWallpaper, wallpaper.agent, support, saverInstall}};
     AppScenes scenes{Settings::shared()};
 
     ShellServices shell() {

@@ -3,10 +3,12 @@
 #include "foundation/Settings.h"
 #include "foundation/XdgPaths.h"
 #include "platform/freedesktop/GSettingsPictures.h"
+#include "platform/freedesktop/PcmanfmPictures.h"
+#include "platform/freedesktop/PlasmaPictures.h"
 #include "platform/freedesktop/XfcePictures.h"
 #include "platform/x11/DisplayCheck.h"
 #include "platform/x11/X11RootPictures.h"
-#include "shell/x11/Xcb.h"
+#include "platform/x11/Xcb.h"
 #include "wallpaper/PictureNames.h"
 #include "wallpaper/PictureStamps.h"
 #include "wallpaper/ResourceBundle.h"
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QScreen>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -49,31 +50,29 @@ bool userManagerRunning() {
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
 }
 
-std::unique_ptr<DesktopPictures> gsettingsFor(ProcessRunner& processes, GSettingsPictures::Schema schema) {
-    const QString desktop = schema.schema;
-    Settings& settings = Settings::shared();
-    return std::make_unique<GSettingsPictures>(
-        processes, std::move(schema),
-        [&settings, desktop] {
-            return settings.value(SettingKeys::originalWallpaperOptions).value(desktop).toString();
-        },
-        [&settings, desktop](const QString& options) {
-            QJsonObject remembered = settings.value(SettingKeys::originalWallpaperOptions);
-            remembered.insert(desktop, options);
-            settings.set(SettingKeys::originalWallpaperOptions, remembered);
-        });
-}
-
 } // namespace
 
-std::unique_ptr<DesktopPictures> desktopPicturesFor(const QString& currentDesktop, ProcessRunner& processes) {
-    const QStringList names = currentDesktop.toLower().split(u':', Qt::SkipEmptyParts);
-    const auto is = [&names](const char* name) { return names.contains(QLatin1String(name)); };
-    if (is("cinnamon") || is("x-cinnamon")) return gsettingsFor(processes, GSettingsPictures::cinnamon());
-    if (is("mate")) return gsettingsFor(processes, GSettingsPictures::mate());
-    if (is("gnome") || is("unity") || is("budgie"))
-        return gsettingsFor(processes, GSettingsPictures::gnome());
-    if (is("xfce")) return std::make_unique<XfcePictures>(processes);
+std::unique_ptr<DesktopPictures> makeDesktopPictures(PictureDesktop desktop, ProcessRunner& processes) {
+    switch (desktop) {
+    case PictureDesktop::gnome:
+        return std::make_unique<GSettingsPictures>(processes, GSettingsPictures::gnome());
+    case PictureDesktop::cinnamon:
+        return std::make_unique<GSettingsPictures>(processes, GSettingsPictures::cinnamon());
+    case PictureDesktop::mate:
+        return std::make_unique<GSettingsPictures>(processes, GSettingsPictures::mate());
+    case PictureDesktop::xfce:
+        return std::make_unique<XfcePictures>(processes);
+    case PictureDesktop::plasma:
+        return std::make_unique<PlasmaPictures>(processes, PlasmaPictures::standardConfigFile());
+    case PictureDesktop::lxqt:
+        return std::make_unique<PcmanfmPictures>(processes, PcmanfmPictures::lxqt(),
+                                                 PcmanfmPictures::standardConfigFolders());
+    case PictureDesktop::lxde:
+        return std::make_unique<PcmanfmPictures>(processes, PcmanfmPictures::lxde(),
+                                                 PcmanfmPictures::standardConfigFolders());
+    case PictureDesktop::x11Root:
+        break;
+    }
     return std::make_unique<X11RootPictures>();
 }
 
@@ -84,10 +83,31 @@ std::vector<PictureDisplay> currentDisplays() {
     return displays;
 }
 
+namespace {
+
+std::vector<std::unique_ptr<DesktopPictures>> otherDesktopsThan(PictureDesktop chosen,
+                                                                ProcessRunner& processes) {
+    std::vector<std::unique_ptr<DesktopPictures>> others;
+    for (const PictureDesktop desktop : everyPictureDesktop)
+        if (desktop != chosen) others.push_back(makeDesktopPictures(desktop, processes));
+    return others;
+}
+
+std::vector<DesktopPictures*> pointers(const std::vector<std::unique_ptr<DesktopPictures>>& owned) {
+    std::vector<DesktopPictures*> raw;
+    for (const auto& p : owned)
+        raw.push_back(p.get());
+    return raw;
+}
+
+} // namespace
+
 AppWallpaper::AppWallpaper()
-    : desktop(desktopPicturesFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), processes))
+    : chosenDesktop(pictureDesktopFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+    , desktop(makeDesktopPictures(chosenDesktop, processes))
+    , otherDesktops(otherDesktopsThan(chosenDesktop, processes))
     , veils([] {
-        xcb_connection_t* c = xcb::connection();
+        xcb_connection_t* c = xcb::qtConnection();
         return c && xcb::compositorRunning(c, xcb::screenNumber());
     })
     , themes(ResourceBundle::builtIn())
@@ -99,7 +119,8 @@ AppWallpaper::AppWallpaper()
                                        &veils,
                                        {},
                                        PictureNames::folder(),
-                                       PictureStamps::standardPath()})
+                                       PictureStamps::standardPath(),
+                                       pointers(otherDesktops)})
     , agent(WallpaperAgent::Parts{
           Settings::shared(), liveWallpaper, themes, processes, QCoreApplication::applicationFilePath(),
           WallpaperAgent::currentEnvironment(), &userManagerRunning, &applicationRunning}) {

@@ -17,7 +17,11 @@ struct AppWallpaper {
     AppWallpaper();
 
     QtProcessRunner processes;
+    // The backend of the desktop in use, and those of every other, whose settings may still name our
+    // pictures.
+    PictureDesktop chosenDesktop;
     std::unique_ptr<DesktopPictures> desktop;
+    std::vector<std::unique_ptr<DesktopPictures>> otherDesktops;
     WindowVeils veils;
     Themes themes;
     LiveWallpaper liveWallpaper;
@@ -28,9 +32,10 @@ struct AppWallpaper {
 // a display there is nothing to refresh: it ends quietly with status 0.
 int runWallpaperTick(int& argc, char** argv);
 
-// The desktop's picture backend, chosen by XDG_CURRENT_DESKTOP: GNOME, Cinnamon and MATE through
-// gsettings, Xfce through xfconf, and the X11 root window for every other desktop.
-std::unique_ptr<DesktopPictures> desktopPicturesFor(const QString& currentDesktop, ProcessRunner& processes);
+// The picture backend of `desktop`: GNOME, Cinnamon and MATE through gsettings, Xfce through xfconf, KDE
+// Plasma through its shell's scripting interface, LXQt and LXDE through their desktop program, and the
+// X11 root window where nothing draws over it.
+std::unique_ptr<DesktopPictures> makeDesktopPictures(PictureDesktop desktop, ProcessRunner& processes);
 
 // The displays Qt knows, named as the windowing system names them.
 std::vector<PictureDisplay> currentDisplays();

@@ -1,17 +1,21 @@
 #include "app/DeveloperSwitches.h"
 
+#include "app/AppServices.h"
 #include "foundation/Clock.h"
 #include "foundation/SkyClock.h"
 #include "foundation/WallTime.h"
 #include "scene/art/ArtExport.h"
 #include "services/SaverInstall.h"
+#include "shell/LaunchSequence.h"
 #include "wallpaper/village/VillageSnapshot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
 namespace flurrin {
 
@@ -35,6 +39,15 @@ bool exerciseSaverStore(QTextStream& out) {
     out << "select: " << word(selected) << '\n';
     out << "after selected: " << word(saver.isSelected()) << '\n';
     return selected;
+}
+
+int snapshotHeight(const QString& text) {
+    constexpr int fallback = 1500;
+    bool ok = false;
+    const double h = text.toDouble(&ok);
+    // A height that is no number, or none a picture can have, takes the default.
+    if (!ok || !std::isfinite(h) || h < 1 || h > 20000) return fallback;
+    return static_cast<int>(std::lround(h));
 }
 
 // A switch that could not do its work says why on standard error; the exit status is then 1.
@@ -66,6 +79,28 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv) 
             return failed(QStringLiteral("no folder %1 to write the art into").arg(folder));
         if (!exportArt(folder))
             return failed(QStringLiteral("some pictures could not be written into %1").arg(folder));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_MAIN_SNAPSHOT")) {
+        // The window is rendered offscreen: no display needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QApplication app(argc, argv);
+        const QString path = qEnvironmentVariable("VELTA_MAIN_SNAPSHOT");
+        AppServices services;
+        // A configured news item shows as its banner.
+        services.news.fetch();
+        if (!services.ui.renderMainSnapshot(path, snapshotHeight(qEnvironmentVariable("VELTA_SNAPSHOT_H"))))
+            return failed(QStringLiteral("could not write the main window's picture to %1").arg(path));
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet("VELTA_WELCOME_SNAPSHOT")) {
+        // The guide is rendered offscreen: no display needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QApplication app(argc, argv);
+        const QString path = qEnvironmentVariable("VELTA_WELCOME_SNAPSHOT");
+        AppServices services;
+        if (!services.ui.renderWelcomeSnapshot(path, LaunchSequence::guidePageSwitch().value_or(0)))
+            return failed(QStringLiteral("could not write the guide's picture to %1").arg(path));
         return 0;
     }
     if (qEnvironmentVariableIsSet("VELTA_SNAPSHOT")) {

@@ -16,6 +16,10 @@ std::optional<int> runDeveloperSwitch(QTextStream& out, int& argc, char** argv);
 // selection's result.
 bool exerciseSaverStore(QTextStream& out);
 
+// VELTA_SNAPSHOT_H read as the main window picture's height in points: a number from 1 to 20000,
+// rounded; anything else gives 1500.
+int snapshotHeight(const QString& text);
+
 // The day's phase table: 05:00 to 22:30 every half hour, at the configured place.
 void printPhaseTable(QTextStream& out, double dayStart);
 

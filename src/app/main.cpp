@@ -32,6 +32,11 @@ const char* usage =
     "                   file) and print whether it was selected before and after\n"
     "  VELTA_PHASES=1   print today's phases of the day every half hour and exit\n"
     "  VELTA_ART_EXPORT=DIR  write the drawn textures as PNG files into DIR and exit\n"
+    "  VELTA_MAIN_SNAPSHOT=FILE  render the main window (760 wide, VELTA_SNAPSHOT_H high, 1500 by\n"
+    "                   default) into the PNG file FILE and exit\n"
+    "  VELTA_WELCOME_SNAPSHOT=FILE  render page VELTA_GUIDE_PAGE (0 by default) of the welcome guide\n"
+    "                   into the PNG file FILE and exit\n"
+    "  VELTA_GUIDE_PAGE=N  open the welcome guide at page N (0 to 5) a second after start\n"
     "  VELTA_SNAPSHOT=DIR  write six pictures of the painted village today into DIR and exit\n"
     "  VELTA_DEBUG=1    write debug lines to standard error\n"
     "  VELTA_LANG=xx    force the interface language (uk en de pl es fr it)\n"
@@ -92,11 +97,14 @@ int main(int argc, char** argv) {
             NotificationBus::shared().post(NotificationBus::applicationActive);
     });
 
-    // A desktop entry or a session manager may pass more than we know: say so and go on.
+    // A desktop entry or a session manager may pass more than we know, and a person may mistype:
+    // say so and go on. Qt's own options are gone from the list by now.
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (const QString& a : args)
         if (a != QStringLiteral("--updated"))
-            systemLog(QStringLiteral("Ignoring unknown argument %1").arg(a));
+            tellUser(QStringLiteral("flurrin: ignoring unknown argument \"%1\" (flurrin --help lists the "
+                                    "arguments)")
+                         .arg(a));
 
     if (auto sources = X11Desktop::open())
         Desktop::install(std::move(*sources));

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/XdgPaths.h"
 
 #include <QAbstractEventDispatcher>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +28,10 @@ namespace {
 
 // While the file cannot be read or written, a timed write tries again this often.
 constexpr int retryMs = 2000;
+// The settings are a few kilobytes: a larger file is not read, and so never written over.
+constexpr qint64 largestFile = 1024 * 1024;
+// Kept copies of unparsable files within one second, at most.
+constexpr int maxCopiesASecond = 1000;
 
 QString errnoText() {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -52,6 +58,14 @@ private:
     int fd_;
 };
 
+// Renames `from` to `to` unless `to` exists (errno EEXIST then).
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link, too, fails on a name that is taken.
+    return ::link(from.constData(), to.constData()) == 0 && ::unlink(from.constData()) == 0;
+}
+
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -75,32 +89,24 @@ struct Defaults::DiskRead {
 
     // The file as it is now, through one descriptor so that the stamp belongs to the bytes read.
     static DiskRead of(const QString& path) {
-        const QByteArray native = QFile::encodeName(path);
         DiskRead r;
-        Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-        if (fd.get() < 0) {
-            if (errno != ENOENT) return failure(errnoText());
+        const OutsideFile file = OutsideFile::read(path, largestFile);
+        switch (file.status) {
+        case OutsideFile::Status::unreadable:
+            return failure(file.problem);
+        case OutsideFile::Status::missing: {
             // A broken symbolic link is not a missing file: a write would replace the link.
             struct stat link {};
-            if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            if (::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode))
                 return failure(QStringLiteral("a symbolic link to nothing"));
             return r;
         }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return failure(errnoText());
-        if (!S_ISREG(st.st_mode)) return failure(QStringLiteral("not a regular file"));
-        r.stamp = stampOf(st);
-        r.mode = st.st_mode & 07777;
-
-        QByteArray bytes;
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return failure(errnoText());
-            if (n == 0) break;
-            bytes.append(buffer, n);
+        case OutsideFile::Status::read:
+            break;
         }
+        r.stamp = stampOf(file.info);
+        r.mode = file.info.st_mode & 07777;
+        const QByteArray& bytes = file.bytes;
         r.status = parsed;
         // An empty file holds nothing to keep.
         if (bytes.trimmed().isEmpty()) return r;
@@ -153,10 +159,15 @@ std::optional<Defaults::FileStamp> Defaults::stampOnDisk() const {
     return stampOf(st);
 }
 
-void Defaults::reportOnce(const QString& message) const {
-    if (message == lastFailure_) return; // once per distinct trouble, not at every retry
-    lastFailure_ = message;
+void Defaults::report(Trouble kind, const QString& message) const {
+    QString& last = troubles_[static_cast<std::size_t>(kind)];
+    if (message == last) return;
+    last = message;
     systemLog(message);
+}
+
+void Defaults::over(Trouble kind) const {
+    troubles_[static_cast<std::size_t>(kind)].clear();
 }
 
 void Defaults::adopt(const QJsonObject& onDisk, std::optional<FileStamp> stamp, QStringList& changed) const {
@@ -183,18 +194,19 @@ void Defaults::load(QStringList& changed) const {
     readFailed_ = disk.status == DiskRead::failed;
     switch (disk.status) {
     case DiskRead::failed:
-        reportOnce(QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
-                       .arg(path_, disk.problem));
+        report(Trouble::reading,
+               QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
+                   .arg(path_, disk.problem));
         // What was read before stays in force; only the first read starts from nothing.
         if (!loaded_) adopt({}, std::nullopt, changed);
         return;
     case DiskRead::unparsable:
-        reportOnce(QStringLiteral("settings: cannot parse %1 (%2); it will be kept as a copy")
-                       .arg(path_, disk.problem));
+        report(Trouble::reading, QStringLiteral("settings: cannot parse %1 (%2); it will be kept as a copy")
+                                     .arg(path_, disk.problem));
         break;
     case DiskRead::missing:
     case DiskRead::parsed:
-        lastFailure_.clear();
+        over(Trouble::reading);
         break;
     }
     adopt(disk.object, disk.stamp, changed);
@@ -263,9 +275,10 @@ bool Defaults::boolValue(QStringView key) const {
 qint64 Defaults::intValue(QStringView key) const {
     const QJsonValue v = lookup(key);
     if (!v.isDouble()) return 0;
-    const double d = std::trunc(v.toDouble());
-    // Only values that fit: converting an out-of-range double to an integer is undefined.
-    if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return 0;
+    const double d = v.toDouble();
+    // Only whole values that fit: a fraction is no integer, and converting an out-of-range double
+    // to one is undefined.
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9.2e18 || d > 9.2e18) return 0;
     return static_cast<qint64>(d);
 }
 
@@ -337,15 +350,22 @@ bool Defaults::scheduleWrite() {
 }
 
 bool Defaults::moveAside(const QString& target) const {
-    const QString copy = target + QStringLiteral(".corrupt-") +
+    // Named to the second, and numbered when that name is taken: an earlier copy is never replaced.
+    const QString stem = target + QStringLiteral(".corrupt-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (::rename(QFile::encodeName(target).constData(), QFile::encodeName(copy).constData()) != 0) {
-        reportOnce(QStringLiteral("settings: cannot move the unparsable %1 aside: %2; it is left as it is")
-                       .arg(target, errnoText()));
-        return false;
+    const QByteArray from = QFile::encodeName(target);
+    for (int n = 1; n <= maxCopiesASecond; ++n) {
+        const QString copy = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+        if (renameWithoutReplacing(from, QFile::encodeName(copy))) {
+            systemLog(QStringLiteral("settings: %1 could not be parsed; kept as %2").arg(target, copy));
+            return true;
+        }
+        if (errno != EEXIST) break;
     }
-    systemLog(QStringLiteral("settings: %1 could not be parsed; kept as %2").arg(target, copy));
-    return true;
+    report(Trouble::writing,
+           QStringLiteral("settings: cannot move the unparsable %1 aside: %2; it is left as it is")
+               .arg(target, errnoText()));
+    return false;
 }
 
 void Defaults::writePending(QStringList& changed) {
@@ -357,22 +377,25 @@ void Defaults::writePending(QStringList& changed) {
     Fd lock(::open(QFile::encodeName(path_ + QStringLiteral(".lock")).constData(),
                    O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (lock.get() < 0) {
-        reportOnce(QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
+        report(Trouble::locking, QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
         return;
     }
     while (::flock(lock.get(), LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        reportOnce(QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
+        report(Trouble::locking, QStringLiteral("settings: cannot lock %1: %2").arg(path_, errnoText()));
         return;
     }
+    over(Trouble::locking);
 
     const DiskRead disk = DiskRead::of(path_);
     readFailed_ = disk.status == DiskRead::failed;
     if (readFailed_) {
-        reportOnce(QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
-                       .arg(path_, disk.problem));
+        report(Trouble::reading,
+               QStringLiteral("settings: cannot read %1: %2; changes wait until it can be read")
+                   .arg(path_, disk.problem));
         return;
     }
+    if (disk.status != DiskRead::unparsable) over(Trouble::reading);
     // A link to the settings file stays a link: the file it points to is replaced.
     QString target = path_;
     if (char* resolved = ::realpath(native.constData(), nullptr)) {
@@ -393,9 +416,11 @@ void Defaults::writePending(QStringList& changed) {
     const QByteArray tempNative = QFile::encodeName(temp);
     const auto failWrite = [&](const QString& why) {
         ::unlink(tempNative.constData());
-        reportOnce(QStringLiteral("settings: cannot write %1: %2").arg(target, why));
+        report(Trouble::writing, QStringLiteral("settings: cannot write %1: %2").arg(target, why));
     };
-    Fd out(::open(tempNative.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    // Without waiting: a named pipe in the way fails the write instead of holding it.
+    Fd out(::open(tempNative.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  0644));
     if (out.get() < 0) return failWrite(errnoText());
     if (disk.mode != 0) ::fchmod(out.get(), disk.mode);
     struct stat st {};
@@ -408,7 +433,8 @@ void Defaults::writePending(QStringList& changed) {
     // The stamp of the bytes written, taken before the rename while the lock is still held: a later
     // change by anyone else shows as a different stamp.
     const FileStamp written = stampOf(st);
-    lastFailure_.clear();
+    over(Trouble::reading);
+    over(Trouble::writing);
     pending_.clear();
     adopt(merged, written, changed);
     nextCheck_ = clock().media() + recheckSeconds_;

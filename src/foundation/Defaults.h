@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,7 +47,8 @@ public:
 
     const QString& filePath() const { return path_; }
 
-    // Typed reads. An absent key or a value of another type reads as false, 0 or no string.
+    // Typed reads. An absent key or a value of another type (a fraction for an integer) reads as
+    // false, 0 or no string.
     bool boolValue(QStringView key) const;
     qint64 intValue(QStringView key) const;
     double doubleValue(QStringView key) const;
@@ -89,8 +91,11 @@ private:
     std::optional<FileStamp> stampOnDisk() const;
     void load(QStringList& changed) const;
     void adopt(const QJsonObject& onDisk, std::optional<FileStamp> stamp, QStringList& changed) const;
-    // Logs a trouble once, not again at every retry while it lasts.
-    void reportOnce(const QString& message) const;
+    // What can go wrong, each logged once while it lasts (not again at every retry) and over once
+    // that step succeeds.
+    enum class Trouble { reading, locking, writing, count };
+    void report(Trouble kind, const QString& message) const;
+    void over(Trouble kind) const;
     // Starts the timer of a delayed write; false when the caller must write at once.
     bool scheduleWrite();
     void writePending(QStringList& changed);
@@ -110,7 +115,8 @@ private:
     mutable bool loaded_ = false;
     // The last read failed: writing now could replace a file that holds the user's settings.
     mutable bool readFailed_ = false;
-    mutable QString lastFailure_;
+    // The message last logged for each trouble, empty while there is none.
+    mutable std::array<QString, static_cast<std::size_t>(Trouble::count)> troubles_;
     std::unique_ptr<QTimer> writeTimer_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserverId_ = 1;

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <syslog.h>
 #include <unistd.h>
@@ -17,6 +18,9 @@ namespace flurrin {
 namespace {
 
 std::optional<bool> debugOverride;
+
+std::mutex systemLogMutex;
+std::function<void(const QString&)> systemLogSink;
 
 void writeAll(int fd, const std::string& bytes) {
     const char* p = bytes.data();
@@ -78,10 +82,25 @@ void perfLog(const QString& message) {
     ::close(fd);
 }
 
+void setSystemLogForTesting(std::function<void(const QString&)> sink) {
+    const std::lock_guard lock(systemLogMutex);
+    systemLogSink = std::move(sink);
+}
+
 void systemLog(const QString& message) {
+    {
+        const std::lock_guard lock(systemLogMutex);
+        if (systemLogSink) return systemLogSink(message);
+    }
     const QByteArray bytes = message.toUtf8();
     ::syslog(LOG_NOTICE, "%s", bytes.constData());
     if (::isatty(STDERR_FILENO)) writeDebugLine(bytes.toStdString());
+}
+
+void tellUser(const QString& message) {
+    const QByteArray bytes = message.toUtf8();
+    ::syslog(LOG_NOTICE, "%s", bytes.constData());
+    writeAll(STDERR_FILENO, (bytes + '\n').toStdString());
 }
 
 } // namespace flurrin

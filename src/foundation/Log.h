@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,5 +49,11 @@ QString perfLogPath();
 
 // The system log (the journal through syslog), mirrored to standard error when that is a terminal.
 void systemLog(const QString& message);
+// The system log, and standard error as a line of its own whether or not that is a terminal: for what
+// the person who started the program must see wherever its output goes (a terminal, a desktop
+// entry's log, a script).
+void tellUser(const QString& message);
+// Tests take the system log's lines instead of the journal while `sink` is set; an empty one ends that.
+void setSystemLogForTesting(std::function<void(const QString&)> sink);
 
 } // namespace flurrin

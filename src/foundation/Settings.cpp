@@ -23,9 +23,11 @@ bool Settings::value(const BoolSetting& s) const {
 qint64 Settings::value(const IntSetting& s) const {
     const QJsonValue v = d_.storedValue(s.key);
     if (!v.isDouble()) return s.fallback;
-    const double d = std::trunc(v.toDouble());
-    // Compared as doubles first: converting a double beyond the integer range is undefined.
-    if (!(d >= static_cast<double>(s.min) && d <= static_cast<double>(s.max)) || std::abs(d) > 9.2e18)
+    const double d = v.toDouble();
+    // A fraction is a value of another type. Compared as doubles first: converting a double beyond
+    // the integer range is undefined.
+    if (d != std::trunc(d) || !(d >= static_cast<double>(s.min) && d <= static_cast<double>(s.max)) ||
+        std::abs(d) > 9.2e18)
         return s.fallback;
     return static_cast<qint64>(d);
 }

@@ -90,10 +90,11 @@ inline constexpr BoolSetting guideSeen{u"guideSeen", false};
 inline constexpr StringSetting newsDismissed{u"newsDismissed"};
 // The evening slot of the last evening fireworks ("2025-12-24"), shared by every run.
 inline constexpr StringSetting eveningFireworks{u"eveningFireworks"};
-// Display id -> the user's own desktop picture before ours replaced it.
+// Display id -> the user's own desktop picture before ours replaced it: the file it showed, or, where
+// the desktop keeps more with it, {"path", "pictures", "options"} as DesktopPicture holds them.
 inline constexpr ObjectSetting originalWallpapers{u"originalWallpapers"};
-// Desktop (gsettings schema) -> the user's picture options before ours replaced them.
-inline constexpr ObjectSetting originalWallpaperOptions{u"originalWallpaperOptions"};
+// The main window's frame as the windowing toolkit saves it (base64), restored when it opens again.
+inline constexpr StringSetting mainWindowFrame{u"VeltaMain2"};
 } // namespace SettingKeys
 
 // The user's preferences, over the shared defaults file. Every property reads its key on every access

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace flurrin {
 
@@ -16,8 +17,8 @@ public:
     // Begins watching; the handlers run on the main thread, a start or stop may be reported more than
     // once (several sources report the same saver).
     virtual void start(Handlers handlers) = 0;
-    // Seconds since the last input event of any kind; 0 when unknown.
-    virtual double idleSeconds() = 0;
+    // Seconds since the last input event of any kind; none when unknown (no screen-saver extension).
+    virtual std::optional<double> idleSeconds() = 0;
 };
 
 } // namespace flurrin

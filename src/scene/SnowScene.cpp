@@ -24,8 +24,6 @@ SnowScene::SnowScene(const QRectF& screenFrame, const QRectF& visibleFrame, Serv
     : Scene(screenFrame.size())
     , screenFrame_(screenFrame)
     , services_(std::move(services))
-    , settings_(services_.settings)
-    , clock_(services_.clock)
     , menuBottom_(visibleFrame.y() + visibleFrame.height() - screenFrame.y()) {
     setAnchorPoint({0, 0});
     setBackgroundColor(Qt::transparent);
@@ -127,7 +125,7 @@ void SnowScene::deliver(SceneFeature::PointerPhase phase, const PointerEvent& e)
 
 void SnowScene::frameUpdate(double currentTime) {
     Internals& in = *in_;
-    const double frameStart = clock_.media();
+    const double frameStart = services_.clock.media();
     const SceneSwitches& switches = services_.switches;
     if (switches.frameLog && in.lastTime > 0 && currentTime - in.lastTime > 0.045 && !viewPaused()) {
         flog(QStringLiteral("frame gap #%1 %2 ms")
@@ -135,7 +133,7 @@ void SnowScene::frameUpdate(double currentTime) {
                  .arg(static_cast<long long>((currentTime - in.lastTime) * 1000)));
     }
     const double dt = frameStep(currentTime);
-    const double now = clock_.media();
+    const double now = services_.clock.media();
     measureAbsence(now);
 
     services_.desktop->refresh(now);
@@ -175,22 +173,22 @@ SceneFrame SnowScene::gather(double now, double dt) const {
     f.now = now;
     f.dt = dt;
     f.t = in.t;
-    f.wall = clock_.wall();
+    f.wall = services_.clock.wall();
     f.size = size();
     f.screenFrame = screenFrame_;
     f.menuBottom = menuBottom_;
 
     double load = 1;
-    if (settings_.realWeather()) {
-        const LiveWeather* live = settings_.liveWeather();
+    if (services_.settings.realWeather()) {
+        const LiveWeather* live = services_.settings.liveWeather();
         // Real weather without snow outside shows a little of the mode.
         if (live && live->weather()) load = live->snowOutside() ? 1 : 0.3;
     }
-    const Weather weather = settings_.effectiveWeather();
+    const Weather weather = services_.settings.effectiveWeather();
     f.weather = WeatherParams::make(weather, load * in.perf.scale());
-    f.wind = windVX(weather, settings_.effectiveWind(), in.t);
-    f.snowfall = settings_.snowfall();
-    f.onWindows = settings_.onWindows();
+    f.wind = windVX(weather, services_.settings.effectiveWind(), in.t);
+    f.snowfall = services_.settings.snowfall();
+    f.onWindows = services_.settings.onWindows();
 
     f.windows = desktop.windows();
     f.dock = desktop.dock(now);
@@ -229,7 +227,7 @@ double SnowScene::frameStep(double currentTime) {
 
 void SnowScene::measureAbsence(double now) {
     Internals& in = *in_;
-    const double wall = clock_.wall();
+    const double wall = services_.clock.wall();
     const double quiet = services_.quietSeconds();
     if (in.lastWall > 0) {
         // Frames stopped (the overlay slept, the machine slept); time the snow was paused by hand
@@ -321,7 +319,8 @@ void SnowScene::reportInterest() {
 }
 
 void SnowScene::chooseFrameRate() {
-    const int fps = chooseFPS(settings_.fpsMode(), busy(clock_.media()), settings_.snowfall());
+    const int fps =
+        chooseFPS(services_.settings.fpsMode(), busy(services_.clock.media()), services_.settings.snowfall());
     if (fps != currentFPS_ && services_.switches.frameLog)
         flog(QStringLiteral("fps %1 -> %2").arg(currentFPS_).arg(fps));
     askFPS(fps);
@@ -335,7 +334,7 @@ void SnowScene::askFPS(int fps) {
 }
 
 void SnowScene::endFrame(double frameStart) {
-    const double took = clock_.media() - frameStart;
+    const double took = services_.clock.media() - frameStart;
     if (services_.switches.frameLog && took > 0.008) {
         flog(QStringLiteral("slow update #%1 %2 ms flakes %3")
                  .arg(windowNumber())

@@ -147,8 +147,6 @@ private:
 
     const QRectF screenFrame_;
     Services services_;
-    Settings& settings_;
-    const Clock& clock_;
     double menuBottom_ = 0;
     View view_;
     int currentFPS_ = 60;

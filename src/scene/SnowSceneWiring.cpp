@@ -24,8 +24,9 @@ SnowScene::Internals::Internals(const SceneContext& context, std::function<Clien
     , frameOrder{&flakes, &balls, &santa, &birds, &festive, &drifts, &pointer}
     // The shovel: the drifts' show of lumps comes first, then the balls burst. Their chunks fill the
     // air up to the limit of lumps in flight, which would leave no room for the show.
-    , clearOrder{&drifts, &balls} // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]"
-                                  // and "... flakes n balls n busy ... dock ... roofs n".
+    , clearOrder{&drifts, &balls}
+    // The diagnostic lines: "... santa ... balls [...] parked [...] mass [...]" and
+    // "... flakes n balls n busy ... dock ... roofs n".
     , debugOrder{&flakes, &santa, &balls, &drifts} {}
 
 void SnowScene::wireFeatures() {
@@ -33,7 +34,7 @@ void SnowScene::wireFeatures() {
         if (view_.setCursor) view_.setCursor(holding ? MittenCursor::holding() : MittenCursor::open());
     };
     in_ = std::make_unique<Internals>(
-        SceneContext{size(), settings_, services_.random, services_.lesson, clock_, mitten,
+        SceneContext{size(), services_.settings, services_.random, services_.lesson, services_.clock, mitten,
                      *services_.desktop, services_.switches},
         [desktop = services_.desktop] { return desktop->clients(); }, services_.santaFlights);
     for (const SceneFeature* f : in_->frameOrder)

@@ -46,6 +46,7 @@ std::optional<QByteArray> LoginItem::entryText(const QString& program) {
     return QByteArrayLiteral("[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Flurrin\n"
+                             "Icon=" FLURRIN_BUNDLE_ID "\n"
                              "Exec=") +
            exec->toUtf8() +
            QByteArrayLiteral("\n"

@@ -8,7 +8,7 @@ namespace flurrin {
 
 // Start at login through the XDG autostart entry $XDG_CONFIG_HOME/autostart/ua.brisvane.velta.login.desktop.
 // On when the entry exists and neither hides nor disables itself. The entry names the program as it
-// runs now; it takes effect at the next login.
+// runs now and the launcher's icon; it takes effect at the next login.
 class LoginItem final : public LoginItemService {
 public:
     // `program` is the executable the entry starts.

@@ -1,9 +1,9 @@
 #include "services/News.h"
 
+#include "foundation/OutsideFile.h"
 #include "foundation/Settings.h"
 #include "foundation/WebAddress.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -49,9 +49,10 @@ void News::start() {
 
 void News::fetch() {
     if (!qEnvironmentVariableIsSet("VELTA_NEWS")) return;
-    QFile file(qEnvironmentVariable("VELTA_NEWS"));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    apply(file.readAll(), currentLang());
+    // The variable may name anything: a pipe or a device is never waited on or read without end.
+    const OutsideFile file = OutsideFile::read(qEnvironmentVariable("VELTA_NEWS"), largestDocument);
+    if (file.status != OutsideFile::Status::read) return;
+    apply(file.bytes, currentLang());
 }
 
 void News::apply(const QByteArray& document, Lang lang) {

@@ -29,6 +29,8 @@ public:
     void apply(const QByteArray& document, Lang lang);
 
     static constexpr int refreshMs = 6 * 60 * 60 * 1000;
+    // An announcement is a few texts in seven languages: a larger file is not read.
+    static constexpr qint64 largestDocument = 64 * 1024;
 
 private:
     void changed();

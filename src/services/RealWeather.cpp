@@ -4,10 +4,11 @@
 #include "foundation/Lang.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
+#include "platform/BoundedReply.h"
 #include "services/ForecastReading.h"
 #include "services/FoundPlace.h"
 
-#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,10 @@ void logLine(const QString& message) {
 }
 
 // Why a finished reply brought no usable body; empty when it did.
-QString failureOf(const QNetworkReply& reply) {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply.error() == QNetworkReply::OperationCanceledError) return QStringLiteral("timed out");
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return QStringLiteral("HTTP status %1").arg(status.toInt());
-    if (reply.error() != QNetworkReply::NoError) return reply.errorString();
+QString failureOf(const BoundedReply& reply) {
+    if (!reply.failure().isEmpty()) return reply.failure();
+    if (reply.status() < 200 || reply.status() > 299)
+        return QStringLiteral("HTTP status %1").arg(reply.status());
     return {};
 }
 
@@ -82,13 +81,13 @@ void RealWeather::refresh() {
     url.setQuery(query);
 
     const QString askedFor = coordinatesText();
-    request(QNetworkRequest(url), [this, askedFor](QNetworkReply& reply) {
+    request(url, [this, askedFor](const BoundedReply& reply) {
         if (const QString failure = failureOf(reply); !failure.isEmpty()) {
             logLine(QStringLiteral("forecast request failed: ") + failure);
             return;
         }
         QString problem;
-        const auto reading = ForecastReading::parse(reply.readAll(), clock().wall(), problem);
+        const auto reading = ForecastReading::parse(reply.body(), clock().wall(), problem);
         if (!reading) {
             logLine(QStringLiteral("forecast dropped: ") + problem);
             return;
@@ -113,7 +112,7 @@ void RealWeather::setCity(const QString& name, std::function<void(CitySearch)> d
     query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
     url.setQuery(query);
 
-    request(QNetworkRequest(url), [this, search, name, done = std::move(done)](QNetworkReply& reply) {
+    request(url, [this, search, name, done = std::move(done)](const BoundedReply& reply) {
         const auto answer = [&](CitySearch result) {
             if (done) done(std::move(result));
         };
@@ -125,7 +124,7 @@ void RealWeather::setCity(const QString& name, std::function<void(CitySearch)> d
         }
         std::optional<FoundPlace> place;
         QString problem = failureOf(reply);
-        if (problem.isEmpty()) place = FoundPlace::parse(reply.readAll(), name, problem);
+        if (problem.isEmpty()) place = FoundPlace::parse(reply.body(), name, problem);
         if (!place) {
             logLine(QStringLiteral("city search for \"%1\" found nothing: %2").arg(name, problem));
             return answer({CitySearch::Outcome::notFound, {}});
@@ -138,16 +137,16 @@ void RealWeather::setCity(const QString& name, std::function<void(CitySearch)> d
     });
 }
 
-void RealWeather::request(const QNetworkRequest& base, std::function<void(QNetworkReply&)> onFinished) {
-    QNetworkRequest request(base);
+void RealWeather::request(const QUrl& url, std::function<void(const BoundedReply&)> onFinished) {
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setTransferTimeout(config_.timeoutMs);
-    QNetworkReply* reply = network_.get(request);
-    // The reply belongs to network_, which dies with this object, so the handler never outlives it.
-    connect(reply, &QNetworkReply::finished, this, [reply, onFinished = std::move(onFinished)] {
+    // A child of this object, so the handler never outlives it.
+    auto* reply = new BoundedReply(network_, request,
+                                   {config_.largestAnswer, config_.timeoutMs, config_.deadlineMs}, this);
+    reply->onFinished = [reply, onFinished = std::move(onFinished)] {
         reply->deleteLater();
         onFinished(*reply);
-    });
+    };
 }
 
 void RealWeather::clear() {

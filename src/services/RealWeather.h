@@ -9,6 +9,7 @@
 
 namespace flurrin {
 
+class BoundedReply;
 class Settings;
 struct ForecastReading;
 
@@ -35,7 +36,7 @@ public:
     std::optional<Weather> weather() const override { return weather_; }
     std::optional<double> wind() const override { return wind_; }
     bool snowOutside() const override { return snowOutside_; }
-    std::optional<QString> summary() const { return summary_; }
+    std::optional<QString> summary() const override { return summary_; }
     std::optional<double> cloud() const { return cloud_; }
     bool falling() const { return falling_; }
 
@@ -50,7 +51,7 @@ public:
     static QString temperatureText(double celsius);
 
 private:
-    void request(const QNetworkRequest& request, std::function<void(QNetworkReply&)> onFinished);
+    void request(const QUrl& url, std::function<void(const BoundedReply&)> onFinished);
     void clear();
     void apply(const ForecastReading& reading);
     QString coordinatesText() const;

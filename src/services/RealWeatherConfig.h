@@ -17,6 +17,10 @@ struct RealWeatherConfig {
     QString contact = makerHost();
     // Time-out of each request, in milliseconds: an answer that stalls this long is dropped.
     int timeoutMs = 20000;
+    // An answer that takes this long in all is dropped too.
+    int deadlineMs = 60000;
+    // A compact forecast is some tens of kilobytes and a place search less: a longer answer is dropped.
+    qint64 largestAnswer = 1024 * 1024;
 };
 
 } // namespace flurrin

@@ -2,6 +2,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/OutsideFile.h"
 #include "foundation/XdgPaths.h"
 #include "services/XScreenSaverFile.h"
 #include "wallpaper/ResourceBundle.h"
@@ -28,6 +29,8 @@ namespace {
 const QString programArguments = QStringLiteral("--root");
 // Written when the store sets no usable idle time, so the screen saver starts at all.
 const QString defaultTimeout = QStringLiteral("0:10:00");
+// xscreensaver's own file, with every display program listed, is some tens of kilobytes.
+constexpr qint64 largestStore = 1024 * 1024;
 
 std::optional<struct stat> statOf(const QString& path) {
     struct stat st {};
@@ -176,8 +179,10 @@ const SaverInstall::StoreFacts& SaverInstall::facts() const {
                                        .arg(static_cast<qint64>(st->st_mtim.tv_nsec))
                                  : QString();
     if (facts_ && facts_->fileStamp == fileStamp && st) return *facts_;
-    QFile file(config_.store);
-    const XScreenSaverFile prefs(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    // Asked every 2 s while the screen-saver card shows: a pipe or a device in the store's place must
+    // not hold the main thread.
+    const OutsideFile file = OutsideFile::read(config_.store, largestStore);
+    const XScreenSaverFile prefs(file.status == OutsideFile::Status::read ? file.bytes : QByteArray());
     facts_ = StoreFacts{fileStamp, prefs.selects(program(config_.dest)), prefs.idleMinutes()};
     return *facts_;
 }

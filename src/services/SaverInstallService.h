@@ -26,6 +26,7 @@ public:
     virtual bool select() = 0;
     // Whole minutes of idle time before the screen saver starts; 0 when none is set or under a minute.
     virtual int idleMinutes() const = 0;
+    // Slow (it may look through every process) and safe to ask from any thread.
     virtual SaverHost host() const = 0;
     // Opens the screen-saver host's own settings; false when it could not be started.
     virtual bool openSettings() = 0;

@@ -3,6 +3,8 @@
 #include "foundation/NotificationBus.h"
 #include "services/SaverInstallService.h"
 
+#include <utility>
+
 namespace flurrin {
 namespace {
 
@@ -29,13 +31,35 @@ SaverStatus::SaverStatus(const SaverInstallService& saver)
 }
 
 void SaverStatus::refresh() {
-    const bool selected = saver_.isInstalled() && saver_.isSelected();
-    const int minutes = saver_.idleMinutes();
-    const QString problem = problemOf(saver_.host());
-    const bool on = selected && minutes > 0 && problem.isEmpty();
-    if (on == on_ && minutes == minutes_ && problem == problem_) return;
+    selected_ = saver_.isInstalled() && saver_.isSelected();
+    idleMinutes_ = saver_.idleMinutes();
+    publish();
+    lookForHost();
+}
+
+void SaverStatus::lookForHost() {
+    if (std::exchange(looking_, true)) return;
+    hostLooks_.async([this] {
+        const SaverHost host = saver_.host();
+        // Queued to this object: the queue dies first, waiting for this task, so the object still
+        // exists here; a call still queued when it goes is dropped with it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, host] {
+                looking_ = false;
+                host_ = host;
+                publish();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SaverStatus::publish() {
+    const QString problem = host_ ? problemOf(*host_) : QString();
+    const bool on = selected_ && idleMinutes_ > 0 && host_ == SaverHost::running;
+    if (on == on_ && idleMinutes_ == minutes_ && problem == problem_) return;
     on_ = on;
-    minutes_ = minutes;
+    minutes_ = idleMinutes_;
     problem_ = problem;
     Q_EMIT changed();
 }

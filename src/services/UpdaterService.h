@@ -29,6 +29,9 @@ public:
     virtual QString error() const = 0;
     // The running version.
     virtual QString current() const = 0;
+    // False for a build that carries no key to verify updates with: it never updates itself, and a
+    // check asked for by the user fails saying so.
+    virtual bool takesUpdates() const = 0;
 
     // Called after every visible change of the state.
     std::function<void()> onChange;

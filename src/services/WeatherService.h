@@ -31,6 +31,8 @@ public:
     // Looks `name` up; when found stores the city and calls `done` with its display name, then
     // refreshes; otherwise calls `done` with why not and changes nothing.
     virtual void setCity(const QString& name, std::function<void(CitySearch)> done) = 0;
+    // One line on the present weather of the city for the main window; absent while there is none.
+    virtual std::optional<QString> summary() const = 0;
 
     // Called after each applied or cleared forecast.
     std::function<void()> onUpdate;

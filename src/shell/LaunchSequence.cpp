@@ -72,16 +72,19 @@ void LaunchSequence::run(const QStringList& arguments) {
         scheduler_.after(0, [&ui] { ui.showMainWindow(); });
 
     // X11 lets every client read the window list: no permission to ask for, so no Dock button.
-    if (envSet("VELTA_GUIDE_PAGE")) {
-        if (const auto page = wholeNumber(qgetenv("VELTA_GUIDE_PAGE"))) {
-            scheduler_.after(1.0, [&ui, page = *page] { ui.showWelcome(false, page, [] {}); });
-            return;
-        }
+    if (const auto page = guidePageSwitch()) {
+        scheduler_.after(1.0, [&ui, page = *page] { ui.showWelcome(false, page, [] {}); });
+        return;
     }
     if (!welcomed) {
         settings_.set(SettingKeys::welcomed, true);
         scheduler_.after(1.5, [&ui] { ui.showWelcome(false, 0, [] {}); });
     }
+}
+
+std::optional<int> LaunchSequence::guidePageSwitch() {
+    if (!envSet("VELTA_GUIDE_PAGE")) return std::nullopt;
+    return wholeNumber(qgetenv("VELTA_GUIDE_PAGE"));
 }
 
 // A new copy of the application (not the updater's own replacement) shows the guide again.

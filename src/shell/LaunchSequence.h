@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace flurrin {
 
@@ -26,6 +27,10 @@ public:
 
     // `arguments` are the command-line arguments without the program name.
     void run(const QStringList& arguments);
+
+    // The guide page that VELTA_GUIDE_PAGE asks for: a whole number, decimal with an optional sign;
+    // none when the variable is unset or holds anything else.
+    static std::optional<int> guidePageSwitch();
 
 private:
     void stampBundle(bool updated);

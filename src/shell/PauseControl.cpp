@@ -86,24 +86,32 @@ void PauseControl::apply() {
             });
         }
     }
-    setTrayLook(paused, hidden);
+    setTrayLook(hidden);
     ui_.refreshMainWindow();
 }
 
-void PauseControl::setTrayLook(bool paused, bool hidden) {
-    if (!overlays_.canShow()) {
+SnowStatus PauseControl::status() const {
+    if (!overlays_.canShow()) return SnowStatus::noCompositor;
+    if (settings_.paused()) return SnowStatus::paused;
+    if (smart_.reason()) return SnowStatus::hidden;
+    return SnowStatus::snowing;
+}
+
+void PauseControl::setTrayLook(bool hidden) {
+    switch (status()) {
+    case SnowStatus::noCompositor:
         status_.setLook(true, L(u"Flurrin — сніг не видно: немає композитора вікон"));
         return;
+    case SnowStatus::paused:
+        status_.setLook(hidden, L(u"Flurrin — пауза"));
+        return;
+    case SnowStatus::hidden:
+        status_.setLook(hidden, L(u"Flurrin — сніг сховався: %@", {title(*smart_.reason())}));
+        return;
+    case SnowStatus::snowing:
+        status_.setLook(hidden, L(u"Flurrin — сніг іде"));
+        return;
     }
-    const std::optional<PauseReason> reason = smart_.reason();
-    QString tip;
-    if (paused)
-        tip = L(u"Flurrin — пауза");
-    else if (!reason)
-        tip = L(u"Flurrin — сніг іде");
-    else
-        tip = L(u"Flurrin — сніг сховався: %@", {title(*reason)});
-    status_.setLook(hidden, tip);
 }
 
 void PauseControl::fadeIn(double seconds) {

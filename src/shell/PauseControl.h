@@ -12,6 +12,14 @@ class SmartPause;
 class StatusItem;
 class UserInterface;
 
+// What the user is told of the snow: the tray's tooltip and the menu card's status line say the same.
+enum class SnowStatus {
+    noCompositor, // nothing transparent can be shown, so the snow is invisible whatever else holds
+    paused,       // the user's pause
+    hidden,       // the smart pause hides it
+    snowing,
+};
+
 // The one place that decides whether the snow shows: the user's pause, the garland that may stay, the
 // smart pause's reason. It fades the overlays in and out, keeps the quiet time, restores panels an
 // interrupted fade left translucent (the alpha guard), and sets the tray icon's look. Main thread only.
@@ -32,6 +40,8 @@ public:
     // Fades every overlay in from transparent over `seconds` (a workspace change).
     void fadeIn(double seconds);
 
+    // What the tray tells of the snow now.
+    SnowStatus status() const;
     // The last decision: the snow is hidden.
     bool hidden() const { return hidden_; }
     // Fade generation: a fade's completion acts only while its generation is current.
@@ -42,7 +52,7 @@ public:
 private:
     void startAlphaGuard();
     void ensureVisible();
-    void setTrayLook(bool paused, bool hidden);
+    void setTrayLook(bool hidden);
 
     Settings& settings_;
     OverlaySet& overlays_;

@@ -23,9 +23,9 @@ bool ScreenSaverState::stop() {
     return true;
 }
 
-bool ScreenSaverState::userCameBack(double now, double idleSeconds) const {
+bool ScreenSaverState::userCameBack(double now, std::optional<double> idleSeconds) const {
     const double running = now - since_;
-    return on_ && running > minimumRun && idleSeconds < running - startGrace;
+    return on_ && idleSeconds && running > minimumRun && *idleSeconds < running - startGrace;
 }
 
 } // namespace flurrin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace flurrin {
 
 // Whether the system's screen saver runs, from its start and stop reports, and — since a stop report
@@ -14,8 +16,8 @@ public:
     // A stop report; false when it was already off.
     bool stop();
     // The saver has run for more than 1.5 s and the last input came later than 1 s after its start:
-    // the user is back although no stop was reported.
-    bool userCameBack(double now, double idleSeconds) const;
+    // the user is back although no stop was reported. An unknown idle time tells nothing.
+    bool userCameBack(double now, std::optional<double> idleSeconds) const;
 
 private:
     bool on_ = false;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace flurrin {
 
@@ -43,8 +44,16 @@ void SmartPauseMonitor::start(Scheduler& scheduler) {
 }
 
 void SmartPauseMonitor::check() {
-    const std::optional<PauseReason> candidate = detect();
+    if (!settings_.smartPause()) {
+        // Switched off, it asks the system nothing; what it learnt is old once it is on again.
+        answersCurrent_ = false;
+        overridden_.reset();
+        clear();
+        return;
+    }
     // The next pass sees what the system says now.
+    const bool trusted = std::exchange(answersCurrent_, true);
+    const std::optional<PauseReason> candidate = trusted ? detect() : std::nullopt;
     sources_.power->refresh();
     sources_.inhibitors->refresh();
     if (candidate) {
@@ -62,7 +71,6 @@ void SmartPauseMonitor::showAnyway() {
 }
 
 std::optional<PauseReason> SmartPauseMonitor::detect() {
-    if (!settings_.smartPause()) return std::nullopt;
     if (qEnvironmentVariableIsSet("VELTA_FAKE_PAUSE")) {
         const QByteArray v = qgetenv("VELTA_FAKE_PAUSE");
         if (v == "battery") return PauseReason::battery;

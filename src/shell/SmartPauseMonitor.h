@@ -27,9 +27,9 @@ struct SmartPauseSources {
 // The smart pause: once a second it looks for a reason to hide the snow — the power-saver profile or
 // a battery at 15 % or less that runs the machine, a call or presentation application keeping the
 // display awake, or the focused application keeping it awake with a window as large as a screen
-// (full-screen video) — and reports when the reason changes. The user may show the snow anyway; that
-// holds until a pass finds nothing at all. Main thread only; it never waits for the system (the power
-// and inhibitor sources answer from what they last learnt).
+// (full-screen video) — and reports when the reason changes. Switched off, it asks nothing. The user may show
+// the snow anyway; that holds until a pass finds nothing at all. Main thread only; it never waits for the
+// system (the power and inhibitor sources answer from what they last learnt).
 class SmartPauseMonitor final : public SmartPause {
 public:
     SmartPauseMonitor(Settings& settings, SmartPauseSources sources);
@@ -61,6 +61,8 @@ private:
     std::optional<Scheduler::Id> timer_;
     std::optional<PauseReason> reason_;
     std::optional<PauseReason> overridden_;
+    // False after a pass that found the smart pause off: the sources hold old answers until asked.
+    bool answersCurrent_ = true;
     // Executables by process id and start time: a process id reused by a new process is a new entry.
     std::map<std::pair<std::int32_t, std::uint64_t>, QString> executables_;
 };

@@ -4,13 +4,13 @@
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "services/UpdaterService.h"
+#include "shell/AppIcon.h"
 #include "shell/LayerMode.h"
 #include "shell/PauseControl.h"
 #include "shell/ShellActions.h"
 #include "shell/SmartPause.h"
 #include "shell/UserInterface.h"
 
-#include <QActionGroup>
 #include <QMenu>
 #include <QPointer>
 #include <QWidgetAction>
@@ -30,22 +30,30 @@ StatusItem::Menu StatusMenu::builders() {
 MenuCardModel StatusMenu::cardModel(const QDateTime& now) const {
     MenuCardModel m;
     m.paused = w_.settings.paused();
-    const std::optional<PauseReason> reason = w_.smart.reason();
-    if (m.paused)
+    const SnowStatus status = w_.pause.status();
+    switch (status) {
+    case SnowStatus::noCompositor:
+        m.status = L(u"Сніг не видно: немає композитора вікон");
+        break;
+    case SnowStatus::paused:
         m.status = L(u"Сніг на паузі");
-    else if (!reason)
+        break;
+    case SnowStatus::hidden:
+        m.status = L(u"Сніг сховався: %@", {title(*w_.smart.reason())});
+        break;
+    case SnowStatus::snowing:
         m.status = L(u"Сніг іде") + QStringLiteral(" · ") + ShellActions::newYearCountdown(now);
-    else
-        m.status = L(u"Сніг сховався: %@", {title(*reason)});
-    m.snowing = !m.paused && !reason;
+        break;
+    }
+    m.snowing = status == SnowStatus::snowing;
     m.weather = rawValue(w_.settings.weather());
     m.realWeather = w_.settings.realWeather();
     if (w_.updater.state() == UpdaterState::available) m.update = w_.updater.newest();
     return m;
 }
 
-std::unique_ptr<MenuCard> StatusMenu::makeCard(std::function<void()> close) {
-    MenuCard::Actions a;
+std::unique_ptr<QWidget> StatusMenu::makeCard(std::function<void()> close) {
+    MenuCardActions a;
     a.pause = [this, close] {
         close();
         w_.pause.toggle();
@@ -68,7 +76,7 @@ std::unique_ptr<MenuCard> StatusMenu::makeCard(std::function<void()> close) {
         w_.updater.install();
         w_.ui.showMainWindow();
     };
-    return std::make_unique<MenuCard>(cardModel(QDateTime::currentDateTime()), std::move(a));
+    return w_.ui.menuCard(cardModel(QDateTime::currentDateTime()), std::move(a));
 }
 
 void StatusMenu::fill(QMenu& menu, bool withCard) {
@@ -83,12 +91,11 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     if (w_.smart.reason() && !w_.settings.paused()) {
         QAction* anyway = menu.addAction(L(u"Все одно показати сніг"));
-        anyway->setIcon(QIcon(MenuCard::appIcon(32)));
+        anyway->setIcon(QIcon(appIcon(32)));
         QObject::connect(anyway, &QAction::triggered, &menu, [this] { w_.actions.showSnowAnyway(); });
     }
     menu.addSeparator();
     QAction* open = menu.addAction(L(u"Відкрити Flurrin…"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(open, &QAction::triggered, &menu, [this] { w_.ui.showMainWindow(); });
     QAction* contact = menu.addAction(L(u"Зв'язатися з нами") + u'…');
     QObject::connect(contact, &QAction::triggered, &menu, [this] { w_.actions.contactUs(); });
@@ -107,7 +114,6 @@ void StatusMenu::fill(QMenu& menu, bool withCard) {
     }
     menu.addSeparator();
     QAction* quit = menu.addAction(L(u"Вийти зі Flurrin"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, &menu, [this] { w_.quit(); });
 }
 

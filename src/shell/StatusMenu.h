@@ -1,12 +1,14 @@
 #pragma once
 
-#include "shell/MenuCard.h"
+#include "shell/MenuCardModel.h"
 #include "shell/StatusItem.h"
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 
 class QMenu;
+class QWidget;
 
 namespace flurrin {
 
@@ -44,7 +46,7 @@ public:
 
 private:
     // The card; each of its buttons first calls `close`.
-    std::unique_ptr<MenuCard> makeCard(std::function<void()> close);
+    std::unique_ptr<QWidget> makeCard(std::function<void()> close);
 
     Wiring w_;
 };

@@ -33,7 +33,14 @@ TrayStatusItem::TrayStatusItem()
         if (builders_.fill) builders_.fill(*menu_, cardInMenu_);
     });
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger && !cardInMenu_) showCardPopup();
+        if (why != QSystemTrayIcon::Trigger) return;
+        // A left click opens the menu as a right click does, the way Linux trays behave; a
+        // StatusNotifierItem host shows its own copy of the menu on a right click, so there the left
+        // click brings the card.
+        if (cardInMenu_)
+            menu_->popup(QCursor::pos());
+        else
+            showCardPopup();
     });
     tray_.setContextMenu(menu_.get());
     tray_.setIcon(normal_);

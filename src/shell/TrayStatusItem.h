@@ -11,9 +11,9 @@
 
 namespace flurrin {
 
-// The status item as a system-tray icon whose menu is filled each time it opens. Where the tray
-// exports menus over D-Bus (StatusNotifierItem hosts), which cannot carry widgets, the card opens as
-// a popup on a click of the icon instead.
+// The status item as a system-tray icon whose menu is filled each time it opens; a left click opens
+// it as a right click does. Where the tray exports menus over D-Bus (StatusNotifierItem hosts), which
+// cannot carry widgets, a left click opens the card as a popup instead.
 class TrayStatusItem final : public QObject, public StatusItem {
     Q_OBJECT
 public:

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "shell/MenuCardModel.h"
+
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace flurrin {
 
-// What the shell asks of the windows above it: the main window and the welcome guide. The ui layer
+// What the shell asks of the windows above it: the main window, the welcome guide and the status
+// menu's card. The ui layer
 // implements it; app/ connects it.
 class UserInterface {
 public:
@@ -21,6 +27,8 @@ public:
     // Render the main window (760 points wide) and the guide into PNG files; false when nothing was written.
     virtual bool renderMainSnapshot(const QString& path, int height) = 0;
     virtual bool renderWelcomeSnapshot(const QString& path, int page) = 0;
+    // The status menu's card of quick controls showing `model`, its buttons doing `actions`.
+    virtual std::unique_ptr<QWidget> menuCard(const MenuCardModel& model, MenuCardActions actions) = 0;
 };
 
 } // namespace flurrin

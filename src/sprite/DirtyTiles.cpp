@@ -33,42 +33,37 @@ QRegion DirtyTiles::coalesce(const std::vector<QRect>& rects, QSize size, int ti
     }
     runs_.resize(merged);
 
-    // Runs continue the bands of the row above that have the same columns; the others end.
-    open_.clear();
-    done_.clear();
-    int openRow = -2; // the row the open bands reach down to
-    for (std::size_t i = 0; i < runs_.size();) {
-        const int y = runs_[i].y;
-        if (y != openRow + 1) {
-            done_.insert(done_.end(), open_.begin(), open_.end());
-            open_.clear();
-        }
-        next_.clear();
-        std::size_t cursor = 0;
-        for (; i < runs_.size() && runs_[i].y == y; ++i) {
-            const Run& run = runs_[i];
-            // Open bands are in column order, like the runs: those left of this run end here.
-            while (cursor < open_.size() && open_[cursor].x0 < run.x0)
-                done_.push_back(open_[cursor++]);
-            if (cursor < open_.size() && open_[cursor].x0 == run.x0 && open_[cursor].x1 == run.x1) {
-                open_[cursor].y1 = y;
-                next_.push_back(open_[cursor++]);
-            } else {
-                next_.push_back({run.x0, run.x1, y, y});
-            }
-        }
-        done_.insert(done_.end(), open_.begin() + static_cast<std::ptrdiff_t>(cursor), open_.end());
-        std::swap(open_, next_);
-        openRow = y;
-    }
-    done_.insert(done_.end(), open_.begin(), open_.end());
-
+    // A QRegion is a stack of bands: each band's rectangles share their top and height, lie in column
+    // order and neither overlap nor touch. Each row of tiles is such a band; a row with the same runs as
+    // the row above continues that band downward.
     out_.clear();
-    for (const auto& b : done_)
-        out_.push_back(
-            QRect(QPoint(b.x0 * tile, b.y0 * tile), QPoint((b.x1 + 1) * tile - 1, (b.y1 + 1) * tile - 1)) &
-            target);
-    // Bands do not overlap, so they make a valid region as they are.
+    std::size_t bandRuns = 0;  // where the band's runs begin in runs_
+    std::size_t bandRects = 0; // where the band's rectangles begin in out_
+    for (std::size_t i = 0; i < runs_.size();) {
+        std::size_t end = i;
+        while (end < runs_.size() && runs_[end].y == runs_[i].y)
+            ++end;
+        const bool continues =
+            i > 0 && runs_[i].y == runs_[i - 1].y + 1 && end - i == out_.size() - bandRects &&
+            std::equal(runs_.begin() + static_cast<std::ptrdiff_t>(i),
+                       runs_.begin() + static_cast<std::ptrdiff_t>(end),
+                       runs_.begin() + static_cast<std::ptrdiff_t>(bandRuns),
+                       [](const Run& a, const Run& b) { return a.x0 == b.x0 && a.x1 == b.x1; });
+        if (continues) {
+            for (std::size_t k = bandRects; k < out_.size(); ++k)
+                out_[k].setBottom(out_[k].bottom() + tile);
+        } else {
+            bandRuns = i;
+            bandRects = out_.size();
+            for (std::size_t k = i; k < end; ++k)
+                out_.emplace_back(runs_[k].x0 * tile, runs_[k].y * tile,
+                                  (runs_[k].x1 - runs_[k].x0 + 1) * tile, tile);
+        }
+        i = end;
+    }
+    // Cut at the target's right and bottom edges: a band's rectangles keep one height.
+    for (QRect& r : out_)
+        r &= target;
     QRegion region;
     region.setRects(out_.data(), static_cast<int>(out_.size()));
     return region;

@@ -8,9 +8,10 @@
 namespace flurrin {
 
 // Turns a frame's changed rectangles into the region to repaint: every tile of a square grid that a
-// rectangle touches, as few non-overlapping bands as the grid allows (a run of tiles along a row, continued
-// downward while the rows below have the same run). Fewer, slightly larger rectangles cost the window
-// system less than many exact ones. The work grows with the rectangles, not with the target's size.
+// rectangle touches, as runs of tiles along the rows, rows with the same runs joined into one band. It is
+// a region in Qt's banded form, so uniting, intersecting and clipping it (as the widget system does) give
+// true results. Fewer, slightly larger rectangles cost the window system less than many exact ones. The
+// work grows with the rectangles, not with the target's size.
 class DirtyTiles {
 public:
     // `rects` in points, clipped here to a target of `size`; `tile` points per tile, 0 for the exact union.
@@ -20,12 +21,8 @@ private:
     struct Run {
         int y, x0, x1; // a row of tiles and its first and last column
     };
-    struct Band {
-        int x0, x1, y0, y1; // in tiles, inclusive
-    };
     // Scratch kept between frames to spare allocations.
     std::vector<Run> runs_;
-    std::vector<Band> open_, next_, done_;
     std::vector<QRect> out_;
 };
 

@@ -41,7 +41,8 @@ public:
     enum class Under {
         Anything,   // cleared to the scene's background first
         Transparent // already cleared to transparent (a translucent window's backing store clears
-                    // the region it hands out): a transparent background is not cleared again
+                    // the region it hands out), or painted by what lies beneath (a widget over its
+                    // parent): a transparent background is not cleared again
     };
     // Draws the draw list into `region`, over the scene's background. The painter's coordinates must
     // be the target's points (a QImage with its device pixel ratio set, a widget, a backing store).

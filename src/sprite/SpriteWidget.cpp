@@ -23,7 +23,14 @@ void SpriteWidget::afterFrame() {
     const auto& scene = ticker_.scene();
     if (!scene || !isVisible()) return;
     const QRegion dirty = renderer_.prepare(*scene, size(), devicePixelRatioF());
-    if (!dirty.isEmpty()) update(dirty);
+    if (dirty.isEmpty()) return;
+    // Over its parent the widget repaints one rectangle: Qt 6.4 leaves the parent unpainted in parts of
+    // a region of many small rectangles (the window's background shows through in blocks), while a
+    // single rectangle repaints whole.
+    if (under_ == Renderer::Under::Transparent)
+        update(dirty.boundingRect());
+    else
+        update(dirty);
 }
 
 void SpriteWidget::paintEvent(QPaintEvent* e) {
@@ -32,7 +39,7 @@ void SpriteWidget::paintEvent(QPaintEvent* e) {
     // A paint that the widget system asks for on its own (exposure) needs a current draw list.
     if (!renderer_.isValid()) renderer_.prepare(*scene, size(), devicePixelRatioF());
     QPainter p(this);
-    renderer_.paint(p, e->region());
+    renderer_.paint(p, e->region(), under_);
 }
 
 void SpriteWidget::resizeEvent(QResizeEvent*) {

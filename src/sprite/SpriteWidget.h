@@ -19,6 +19,11 @@ public:
     SceneTicker& ticker() { return ticker_; }
     bool isPaused() const { return ticker_.isPaused(); }
     void setPaused(bool paused) { ticker_.setPaused(paused); }
+    // A scene with a transparent background drawn over what the parent widget painted beneath
+    // (instead of clearing it): a header's sky shows through.
+    void setDrawsOverParent(bool on) {
+        under_ = on ? Renderer::Under::Transparent : Renderer::Under::Anything;
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -33,6 +38,7 @@ private:
 
     SceneTicker ticker_;
     Renderer renderer_;
+    Renderer::Under under_ = Renderer::Under::Anything;
 };
 
 } // namespace flurrin

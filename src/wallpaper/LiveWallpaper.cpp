@@ -3,7 +3,6 @@
 #include "foundation/Clock.h"
 #include "foundation/Settings.h"
 #include "wallpaper/PictureBlend.h"
-#include "wallpaper/PictureNames.h"
 #include "wallpaper/ResourceBundle.h"
 #include "wallpaper/SafeIndex.h"
 #include "wallpaper/ThemeFiles.h"
@@ -28,6 +27,56 @@ QImage decodeAtMost(const QString& path, int longest) {
     if (size.isValid() && std::max(size.width(), size.height()) > longest)
         reader.setScaledSize(size.scaled(longest, longest, Qt::KeepAspectRatio));
     return reader.read();
+}
+
+// The remembered user pictures, as the settings keep them: a file path, or the whole DesktopPicture.
+std::map<QString, DesktopPicture> rememberedPictures(const QJsonObject& stored) {
+    const auto texts = [](const QJsonObject& object) {
+        std::map<QString, QString> map;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (it.value().isString()) map[it.key()] = it.value().toString();
+        return map;
+    };
+    std::map<QString, DesktopPicture> pictures;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const QJsonObject whole = it.value().toObject();
+        const QString path =
+            it.value().isString() ? it.value().toString() : whole.value(QLatin1String("path")).toString();
+        if (path.isEmpty()) continue;
+        pictures[it.key()] = {path, texts(whole.value(QLatin1String("pictures")).toObject()),
+                              texts(whole.value(QLatin1String("options")).toObject())};
+    }
+    return pictures;
+}
+
+QJsonObject storedPictures(const std::map<QString, DesktopPicture>& pictures) {
+    const auto object = [](const std::map<QString, QString>& map) {
+        QJsonObject json;
+        for (const auto& [key, value] : map)
+            json.insert(key, value);
+        return json;
+    };
+    QJsonObject stored;
+    for (const auto& [display, picture] : pictures) {
+        if (picture.pictures.empty() && picture.options.empty())
+            stored.insert(display, picture.path);
+        else
+            stored.insert(display, QJsonObject{{QStringLiteral("path"), picture.path},
+                                               {QStringLiteral("pictures"), object(picture.pictures)},
+                                               {QStringLiteral("options"), object(picture.options)}});
+    }
+    return stored;
+}
+
+// The names of every picture file the desktop shows or names.
+void addNames(QSet<QString>& names, const DesktopPictureState& state) {
+    for (const auto& [display, picture] : state.shown) {
+        names.insert(QFileInfo(picture.path).fileName());
+        for (const auto& [name, path] : picture.pictures)
+            names.insert(QFileInfo(path).fileName());
+    }
+    for (const QString& path : state.configured.value_or(QStringList{}))
+        names.insert(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -74,15 +123,14 @@ void LiveWallpaper::applySystemWallpaper() {
 
 void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const DesktopPictureState& state) {
     const qint64 code = parts_.settings.wallpaper();
-    const QJsonObject stored = parts_.settings.value(SettingKeys::originalWallpapers);
-    QJsonObject originals;
-    for (auto it = stored.begin(); it != stored.end(); ++it)
-        if (it.value().isString()) originals.insert(it.key(), it.value());
+    const std::map<QString, DesktopPicture> stored =
+        rememberedPictures(parts_.settings.value(SettingKeys::originalWallpapers));
+    std::map<QString, DesktopPicture> originals = stored;
 
     for (const PictureDisplay& display : displays) {
         const auto shown = state.shown.find(display.id);
         const std::optional<QString> current =
-            shown != state.shown.end() ? std::optional<QString>(shown->second) : std::nullopt;
+            shown != state.shown.end() ? std::optional<QString>(shown->second.path) : std::nullopt;
         if (code >= 100) {
             const long long index = code - 100;
             const auto theme = safeAt(parts_.themes.list(), index);
@@ -93,18 +141,24 @@ void LiveWallpaper::applyWith(const std::vector<PictureDisplay>& displays, const
             }
             const auto target = timedURL(index);
             if (!target) continue;
-            // The user's own picture is remembered each time ours is about to replace it.
-            if (current && !PictureNames::isGenerated(*current)) originals.insert(display.id, *current);
+            // The user's own picture is remembered each time ours is about to replace it; what the desktop
+            // keeps beside it never includes one of ours.
+            if (current && !ours(*current)) {
+                DesktopPicture own = shown->second;
+                std::erase_if(own.pictures, [this](const auto& entry) { return ours(entry.second); });
+                originals[display.id] = std::move(own);
+            }
             if (current == target) continue;
             recent_.add(QFileInfo(*target).fileName(), clock().wall());
             scheduleTidy();
-            setDesktopSoftly(display, *target, PictureFit::fill, current);
-        } else if (current && PictureNames::isGenerated(*current) && originals.contains(display.id)) {
+            setDesktopSoftly(display, {*target, {}, {}}, PictureFit::fill, current);
+        } else if (const auto own = originals.find(display.id);
+                   current && ours(*current) && own != originals.end()) {
             scheduleTidy();
-            setDesktopSoftly(display, originals.value(display.id).toString(), PictureFit::restore, current);
+            setDesktopSoftly(display, own->second, PictureFit::restore, current);
         }
     }
-    if (originals != stored) parts_.settings.set(SettingKeys::originalWallpapers, originals);
+    if (originals != stored) parts_.settings.set(SettingKeys::originalWallpapers, storedPictures(originals));
     if (!std::exchange(tidiedOnce_, true)) scheduleTidy();
 }
 
@@ -180,9 +234,9 @@ void LiveWallpaper::startBlend(const QString& from, const QString& to, const QSt
     });
 }
 
-void LiveWallpaper::setDesktop(const PictureDisplay& display, const QString& path, PictureFit fit,
+void LiveWallpaper::setDesktop(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
                                std::function<void()> then) {
-    sets_.push_back({display, path, fit, std::move(then)});
+    sets_.push_back({display, picture, fit, std::move(then)});
     startNextSet();
 }
 
@@ -192,31 +246,32 @@ void LiveWallpaper::startNextSet() {
     PendingSet next = std::move(sets_.front());
     sets_.pop_front();
     settingNow_ = true;
-    parts_.desktop.set(next.display, next.path, next.fit, [this, then = std::move(next.then)](bool) {
+    parts_.desktop.set(next.display, next.picture, next.fit, [this, then = std::move(next.then)](bool) {
         settingNow_ = false;
         if (then) then();
         startNextSet();
     });
 }
 
-void LiveWallpaper::setDesktopSoftly(const PictureDisplay& display, const QString& path, PictureFit fit,
-                                     const std::optional<QString>& old) {
+void LiveWallpaper::setDesktopSoftly(const PictureDisplay& display, const DesktopPicture& picture,
+                                     PictureFit fit, const std::optional<QString>& old) {
     if (veiling_.contains(display.id)) return; // the next apply makes this change
-    if (!parts_.veils || !parts_.veils->available() || !old || *old == path || !QFileInfo(*old).isFile()) {
-        setDesktop(display, path, fit);
+    if (!parts_.veils || !parts_.veils->available() || !old || *old == picture.path ||
+        !QFileInfo(*old).isFile()) {
+        setDesktop(display, picture, fit);
         return;
     }
     veiling_.insert(display.id);
     const QRect pixels = display.pixels();
     const int longest = std::max(pixels.width(), pixels.height());
-    veilQueue_.async([this, display, path, fit, oldPath = *old, longest] {
+    veilQueue_.async([this, display, picture, fit, oldPath = *old, longest] {
         QImage image = decodeAtMost(oldPath, longest);
         QMetaObject::invokeMethod(
             &context_,
-            [this, display, path, fit, image = std::move(image)] {
+            [this, display, picture, fit, image = std::move(image)] {
                 if (image.isNull() || !parts_.veils->available()) {
                     veiling_.remove(display.id);
-                    setDesktop(display, path, fit);
+                    setDesktop(display, picture, fit);
                     return;
                 }
                 auto active = std::make_unique<ActiveVeil>();
@@ -224,8 +279,8 @@ void LiveWallpaper::setDesktopSoftly(const PictureDisplay& display, const QStrin
                 active->veil = parts_.veils->show(display, image);
                 ActiveVeil* veil = active.get();
                 veils_.push_back(std::move(active));
-                QTimer::singleShot(timing_.veilSetDelayMs, &context_, [this, display, path, fit, veil] {
-                    setDesktop(display, path, fit, [this, veil] {
+                QTimer::singleShot(timing_.veilSetDelayMs, &context_, [this, display, picture, fit, veil] {
+                    setDesktop(display, picture, fit, [this, veil] {
                         QTimer::singleShot(timing_.veilFadeDelayMs, &context_, [this, veil] {
                             veil->veil->fadeOut(timing_.veilFadeMs, [this, veil] {
                                 // Out of the fade's own signal before the window goes.
@@ -274,32 +329,45 @@ void LiveWallpaper::tidy(bool wait, std::function<void()> done) {
     }
     const double now = clock().wall();
     recent_.prune(now - std::max(60.0, timing_.tidyMinAge));
-    parts_.desktop.read(parts_.displays(),
-                        [this, now, wait, done = std::move(done)](const DesktopPictureState& state) {
-                            // Without knowing what the desktop names, nothing may be taken as unused.
-                            if (!state.configured) {
-                                if (done) done();
-                                return;
-                            }
-                            QSet<QString> inUse = recent_.names();
-                            for (const auto& [display, path] : state.shown)
-                                inUse.insert(QFileInfo(path).fileName());
-                            for (const QString& path : *state.configured)
-                                inUse.insert(QFileInfo(path).fileName());
-                            auto run = [this, inUse, now] {
-                                tidyFolder(parts_.folder, inUse, now, timing_.tidyMinAge, stamps_, recent_);
-                            };
-                            if (wait) {
-                                tidyQueue_.async(run);
-                                tidyQueue_.waitForDone();
-                                if (done) done();
-                                return;
-                            }
-                            tidyQueue_.async([this, run, done] {
-                                run();
-                                if (done) QMetaObject::invokeMethod(&context_, done, Qt::QueuedConnection);
-                            });
-                        });
+    parts_.desktop.read(
+        parts_.displays(), [this, now, wait, done = std::move(done)](const DesktopPictureState& state) {
+            // Without knowing what the desktop names, nothing may be taken as unused.
+            if (!state.configured) {
+                if (done) done();
+                return;
+            }
+            QSet<QString> named = recent_.names();
+            addNames(named, state);
+            readOtherDesktops(0, std::move(named), [this, now, wait, done](const QSet<QString>& inUse) {
+                auto run = [this, inUse, now] {
+                    tidyFolder(parts_.folder, inUse, now, timing_.tidyMinAge, stamps_, recent_);
+                };
+                if (wait) {
+                    tidyQueue_.async(run);
+                    tidyQueue_.waitForDone();
+                    if (done) done();
+                    return;
+                }
+                tidyQueue_.async([this, run, done] {
+                    run();
+                    if (done) QMetaObject::invokeMethod(&context_, done, Qt::QueuedConnection);
+                });
+            });
+        });
+}
+
+void LiveWallpaper::readOtherDesktops(std::size_t next, QSet<QString> inUse,
+                                      std::function<void(QSet<QString>)> done) {
+    if (next >= parts_.otherDesktops.size()) {
+        done(std::move(inUse));
+        return;
+    }
+    parts_.otherDesktops[next]->read(parts_.displays(),
+                                     [this, next, inUse = std::move(inUse),
+                                      done = std::move(done)](const DesktopPictureState& state) mutable {
+                                         addNames(inUse, state);
+                                         readOtherDesktops(next + 1, std::move(inUse), std::move(done));
+                                     });
 }
 
 } // namespace flurrin

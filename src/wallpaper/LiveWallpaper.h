@@ -4,6 +4,7 @@
 #include "foundation/WallTime.h"
 #include "platform/DesktopPictures.h"
 #include "wallpaper/LiveWallpaperService.h"
+#include "wallpaper/PictureNames.h"
 #include "wallpaper/PictureStamps.h"
 #include "wallpaper/PictureTidy.h"
 #include "wallpaper/ThemePictures.h"
@@ -50,6 +51,9 @@ struct LiveWallpaperParts {
     std::function<DayPhase()> phaseNow;
     QString folder;     // the generated pictures
     QString stampsPath; // the stamp table
+    // The desktops not in use whose settings may still name our pictures (a session of another desktop
+    // set them): tidying keeps what they name. One that cannot be read names nothing.
+    std::vector<DesktopPictures*> otherDesktops = {};
 };
 
 // Decides which picture goes on which display and when. With a theme chosen every display shows its
@@ -94,7 +98,7 @@ public:
 private:
     struct PendingSet {
         PictureDisplay display;
-        QString path;
+        DesktopPicture picture;
         PictureFit fit;
         std::function<void()> then;
     };
@@ -105,11 +109,14 @@ private:
     std::optional<QString> stableURL(long long index);
     // Copies a theme picture into the folder under `name` (through a working file), stamped.
     std::optional<QString> copyInto(const QString& source, const QString& name);
-    void setDesktop(const PictureDisplay& display, const QString& path, PictureFit fit,
+    void setDesktop(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
                     std::function<void()> then = {});
     void startNextSet();
-    void setDesktopSoftly(const PictureDisplay& display, const QString& path, PictureFit fit,
+    void setDesktopSoftly(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
                           const std::optional<QString>& old);
+    bool ours(const QString& path) const { return PictureNames::isGenerated(path, parts_.folder); }
+    // Adds what the desktops not in use name to `inUse`, reading them one after another from `next` on.
+    void readOtherDesktops(std::size_t next, QSet<QString> inUse, std::function<void(QSet<QString>)> done);
     void startBlend(const QString& from, const QString& to, const QString& target, double fraction);
 
     LiveWallpaperParts parts_;

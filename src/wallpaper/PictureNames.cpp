@@ -2,6 +2,7 @@
 
 #include "foundation/XdgPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -11,8 +12,8 @@ QString folder() {
     return XdgPaths::dataHome() + QStringLiteral("/Velta/Wallpapers");
 }
 
-bool isGenerated(const QString& path) {
-    return path.contains(marker);
+bool isGenerated(const QString& path, const QString& folder) {
+    return path.contains(marker) || QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + u'/');
 }
 
 QString tag(const QString& sourcePath) {

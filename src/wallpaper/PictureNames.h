@@ -8,7 +8,9 @@ namespace flurrin::PictureNames {
 QString folder();
 // A desktop picture whose path holds this text is one of ours.
 inline constexpr QStringView marker = u"/Velta/Wallpapers/";
-bool isGenerated(const QString& path);
+// Whether the picture at `path` is one of ours: it lies in `folder`, where this process writes them, or
+// its path holds the marker (written by a process whose folder was another).
+bool isGenerated(const QString& path, const QString& folder);
 
 // A source picture's version tag: its size in bytes in base 36 ("0" when it cannot be read), so a new
 // version of a picture gets a new name and a file once written never needs rewriting.

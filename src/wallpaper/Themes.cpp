@@ -3,11 +3,13 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "platform/BoundedReply.h"
 #include "wallpaper/ResourceBundle.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
@@ -21,10 +23,6 @@ QString workingFolder(const QString& id) {
     return ThemeFiles::dir() + QStringLiteral("/.") + id + QStringLiteral(".part");
 }
 
-int statusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 // Keeps a downloaded file in the store, creating its folder.
 void keep(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -35,18 +33,9 @@ void keep(const QString& path, const QByteArray& bytes) {
 
 // The file being downloaded: streamed into the working folder and hashed on the way.
 struct Themes::Transfer {
-    QPointer<QNetworkReply> reply;
+    std::unique_ptr<BoundedReply> reply;
     QFile file;
     QCryptographicHash hash{QCryptographicHash::Sha256};
-    bool writeFailed = false;
-
-    ~Transfer() {
-        if (reply) {
-            reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
 };
 
 Themes::Themes(const ResourceBundle& bundle, ThemeStoreConfig config)
@@ -88,22 +77,29 @@ void Themes::refreshCatalog(bool force) {
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(config_.catalogTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Flurrin/" FLURRIN_VERSION));
-    QNetworkReply* reply = network_.get(request);
-    QObject::connect(reply, &QNetworkReply::finished, &network_, [this, reply] {
+    auto* reply = new BoundedReply(
+        network_, request, {config_.largestCatalog, config_.catalogTimeoutMs, config_.catalogDeadlineMs},
+        &network_);
+    reply->onFinished = [this, reply] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200) return;
-        auto catalog = ThemeFiles::parse(body);
+        if (!reply->failure().isEmpty() || reply->status() != 200) {
+            dlog([&] {
+                return QStringLiteral("themes: no catalogue: HTTP %1 %2")
+                    .arg(reply->status())
+                    .arg(reply->failure());
+            });
+            return;
+        }
+        auto catalog = ThemeFiles::parse(reply->body());
         if (!catalog) return;
         // Kept byte for byte as the server sent it.
-        keep(ThemeFiles::dir() + QStringLiteral("/themes.json"), body);
+        keep(ThemeFiles::dir() + QStringLiteral("/themes.json"), reply->body());
         list_ = std::move(catalog->themes);
         base_ = std::move(catalog->base);
         changed();
         fetchMissingThumbs();
-    });
+    };
 }
 
 void Themes::fetchMissingThumbs() {
@@ -113,18 +109,16 @@ void Themes::fetchMissingThumbs() {
             continue;
         const QUrl url(base_ + theme.thumb);
         if (!allowed(url)) continue;
-        QNetworkReply* reply = network_.get(QNetworkRequest(url));
-        QObject::connect(
-            reply, &QNetworkReply::finished, &network_,
-            [this, reply, id = theme.id, sha = theme.thumbSha256] {
-                reply->deleteLater();
-                const QByteArray body = reply->readAll();
-                if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200 || hex(body) != sha)
-                    return;
-                keep(ThemeFiles::dir() + QStringLiteral("/thumbs/") + id + QStringLiteral(".jpg"), body);
-                ++changes_;
-                changed();
-            });
+        auto* reply = new BoundedReply(
+            network_, QNetworkRequest(url),
+            {config_.largestThumb, config_.thumbTimeoutMs, config_.thumbDeadlineMs}, &network_);
+        reply->onFinished = [this, reply, id = theme.id, sha = theme.thumbSha256] {
+            reply->deleteLater();
+            if (!reply->failure().isEmpty() || reply->status() != 200 || hex(reply->body()) != sha) return;
+            keep(ThemeFiles::dir() + QStringLiteral("/thumbs/") + id + QStringLiteral(".jpg"), reply->body());
+            ++changes_;
+            changed();
+        };
     }
 }
 
@@ -205,42 +199,38 @@ void Themes::fetch(const ThemeInfo& theme, int slotIndex, const QString& tmp, qi
         fail(theme.id, tmp, QStringLiteral("cannot write ") + transfer_->file.fileName());
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(config_.fileTimeoutMs);
-    QNetworkReply* reply = network_.get(request);
-    transfer_->reply = reply;
+    // A picture may be no longer than its catalogue entry says.
+    const qint64 largest = file.size > 0 ? file.size : config_.largestPicture;
+    transfer_->reply = std::make_unique<BoundedReply>(
+        network_, QNetworkRequest(url),
+        TransferLimits{largest, config_.fileTimeoutMs, config_.fileDeadlineMs});
     Transfer* transfer = transfer_.get();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer] {
-        const QByteArray chunk = transfer->reply->readAll();
-        transfer->hash.addData(chunk);
-        if (transfer->file.write(chunk) != chunk.size()) transfer->writeFailed = true;
-    });
+    BoundedReply& reply = *transfer->reply;
+    reply.onPiece = [transfer](const QByteArray& piece) {
+        transfer->hash.addData(piece);
+        if (transfer->file.write(piece) != piece.size())
+            transfer->reply->stop(QStringLiteral("cannot write ") + transfer->file.fileName());
+    };
     const qint64 themeSize = std::max<qint64>(theme.size, 1);
-    QObject::connect(
-        reply, &QNetworkReply::downloadProgress, reply,
-        [this, id = theme.id, fileSize = file.size, doneBytes, themeSize](qint64 got, qint64 total) {
-            if (running_ != id || total <= 0) return;
-            const double fraction = static_cast<double>(got) / static_cast<double>(total);
-            const double overall =
-                (static_cast<double>(fileSize) * fraction + static_cast<double>(doneBytes)) /
-                static_cast<double>(themeSize);
-            progress_[id] = std::min(overall, 1.0);
-            changed();
-        });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, theme, slotIndex, tmp, doneBytes, file] {
+    reply.onProgress = [this, id = theme.id, fileSize = file.size, doneBytes,
+                        themeSize](qint64 got, std::optional<qint64> total) {
+        if (running_ != id || !total || *total <= 0) return;
+        const double fraction = static_cast<double>(got) / static_cast<double>(*total);
+        const double overall = (static_cast<double>(fileSize) * fraction + static_cast<double>(doneBytes)) /
+                               static_cast<double>(themeSize);
+        progress_[id] = std::min(overall, 1.0);
+        changed();
+    };
+    reply.onFinished = [this, theme, slotIndex, tmp, doneBytes, file] {
         Transfer& t = *transfer_;
-        const QByteArray rest = t.reply->readAll();
-        t.hash.addData(rest);
-        if (t.file.write(rest) != rest.size()) t.writeFailed = true;
         t.file.close();
-        const int status = statusOf(t.reply);
-        // No HTTP status at all: the transfer itself failed (refused, timed out, cut off).
-        const bool transportError = t.reply->error() != QNetworkReply::NoError && status == 0;
-        const bool received = !transportError && status == 200 && !t.writeFailed &&
-                              QString::fromLatin1(t.hash.result().toHex()) == file.sha256;
-        const QString why =
-            transportError ? t.reply->errorString() : QStringLiteral("HTTP %1 / checksum").arg(status);
-        // The next step replaces this transfer: leave the reply's signal first.
+        const int status = t.reply->status();
+        // A transfer that did not end whole (refused, timed out, cut off, too long) says why.
+        const QString& failure = t.reply->failure();
+        const bool received =
+            failure.isEmpty() && status == 200 && QString::fromLatin1(t.hash.result().toHex()) == file.sha256;
+        const QString why = failure.isEmpty() ? QStringLiteral("HTTP %1 / checksum").arg(status) : failure;
+        // The next step replaces this transfer: leave the reply's own call first.
         QMetaObject::invokeMethod(
             &network_,
             [this, theme, slotIndex, tmp, doneBytes, size = file.size, received, why] {
@@ -250,7 +240,7 @@ void Themes::fetch(const ThemeInfo& theme, int slotIndex, const QString& tmp, qi
                     fail(theme.id, tmp, why);
             },
             Qt::QueuedConnection);
-    });
+    };
 }
 
 void Themes::finish(const ThemeInfo& theme, const QString& tmp) {

@@ -4,11 +4,8 @@
 #include "wallpaper/ThemeFiles.h"
 #include "wallpaper/ThemeSource.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QHash>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <deque>
@@ -17,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
 class QUrl;
 
 namespace flurrin {
@@ -30,8 +26,19 @@ struct ThemeStoreConfig {
     // Only https addresses are fetched; http only on the loopback interface and only when this is set
     // (the tests' local server).
     bool allowLoopbackHttp = false;
+    // The longest silence of each transfer.
     int catalogTimeoutMs = 20000;
     int fileTimeoutMs = 60000;
+    int thumbTimeoutMs = 20000;
+    // The longest transfer in all, so that a server trickling bytes cannot hold the queue.
+    int catalogDeadlineMs = 60000;
+    int fileDeadlineMs = 10 * 60 * 1000;
+    int thumbDeadlineMs = 60000;
+    // The most each answer may bring: a picture what its catalogue entry states, or, when it states
+    // nothing, `largestPicture`.
+    qint64 largestCatalog = 512 * 1024;
+    qint64 largestThumb = 4 * 1024 * 1024;
+    qint64 largestPicture = 64 * 1024 * 1024;
 };
 
 // The application's keeper of the theme catalogue: refreshes it from the maker's server at most every

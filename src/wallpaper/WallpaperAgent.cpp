@@ -85,9 +85,12 @@ QStringList WallpaperAgent::currentEnvironment() {
                         QStringLiteral("XDG_DATA_HOME=") + XdgPaths::dataHome(),
                         QStringLiteral("XDG_STATE_HOME=") + XdgPaths::stateHome(),
                         QStringLiteral("XDG_CACHE_HOME=") + XdgPaths::cacheHome()};
-    for (const char* name : {"DISPLAY", "XAUTHORITY"})
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"})
         if (!qEnvironmentVariableIsEmpty(name))
             entries << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
+    // The desktop chooses the picture backend: the tick must choose the one the application chose, also
+    // when that was none, whatever the user manager's own environment says.
+    entries << QStringLiteral("XDG_CURRENT_DESKTOP=") + qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return entries;
 }
 

@@ -38,7 +38,8 @@ public:
         ProcessRunner& processes;
         // The application's executable; empty when it cannot be known.
         QString executable;
-        // "NAME=value" entries the tick needs: the XDG folders, the display.
+        // "NAME=value" entries the tick needs: the XDG folders, the display, the desktop and its session
+        // bus.
         QStringList environment;
         // Whether a systemd user manager runs: without one there is no agent.
         std::function<bool()> userManagerRunning;
@@ -51,7 +52,8 @@ public:
     void sync() override;
     int tick() override;
 
-    // The environment the units name: the XDG folders as this process resolves them, and the display.
+    // The environment the units name: the XDG folders as this process resolves them, the display, the
+    // desktop (which chooses the picture backend) and the session bus its tools are reached through.
     static QStringList currentEnvironment();
 
 private:

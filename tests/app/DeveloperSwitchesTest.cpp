@@ -51,6 +51,81 @@ TEST(DeveloperSwitches, ArtExportWritesPicturesAndAMissingFolderFailsSayingWhy) 
         << unwritable.err.toStdString();
 }
 
+TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
+    ScratchHome home;
+    const QString picture = home.path() + QStringLiteral("/main.png");
+    const struct {
+        const char* height; // none: unset
+        int expected;
+    } rows[] = {{nullptr, 1500}, {"900", 900}, {"tall", 1500}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.height ? row.height : "unset");
+        QFile::remove(picture);
+        QStringList environment{QStringLiteral("VELTA_MAIN_SNAPSHOT=") + picture,
+                                QStringLiteral("VELTA_LANG=en")};
+        if (row.height) environment << QStringLiteral("VELTA_SNAPSHOT_H=") + QLatin1String(row.height);
+        const ProgramRun run = runProgram(home, environment);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image(picture);
+        ASSERT_EQ(image.size(), QSize(760, row.expected));
+        // The dark window under the content, the night header lighter toward its foot, the gold button.
+        const QColor background = image.pixelColor(4, row.expected - 4);
+        EXPECT_LT(background.red() + background.green() + background.blue(), 60)
+            << background.name().toStdString();
+        EXPECT_LT(background.red(), background.blue());
+        const QColor sky = image.pixelColor(2, 42);
+        const QColor lowerSky = image.pixelColor(2, 140);
+        EXPECT_GT(lowerSky.blue(), sky.blue() + 20);
+        const QColor gold = image.pixelColor(726, 158);
+        EXPECT_GT(gold.red(), 200) << gold.name().toStdString();
+        EXPECT_GT(gold.red(), gold.blue() + 50) << gold.name().toStdString();
+    }
+
+    const QString unwritable = home.path() + QStringLiteral("/missing/main.png");
+    const ProgramRun failed = runProgram(
+        home, {QStringLiteral("VELTA_MAIN_SNAPSHOT=") + unwritable, QStringLiteral("VELTA_SNAPSHOT_H=200")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err.count(u'\n'), 1) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(unwritable)) << failed.err.toStdString();
+}
+
+TEST(DeveloperSwitches, WelcomeSnapshotRendersEveryGuidePageHeadless) {
+    ScratchHome home;
+    const QString picture = home.path() + QStringLiteral("/guide.png");
+    const auto render = [&](const char* page) {
+        QFile::remove(picture);
+        QStringList environment{QStringLiteral("VELTA_WELCOME_SNAPSHOT=") + picture,
+                                QStringLiteral("VELTA_LANG=en")};
+        if (page) environment << QStringLiteral("VELTA_GUIDE_PAGE=") + QLatin1String(page);
+        const ProgramRun run = runProgram(home, environment);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image(picture);
+        EXPECT_EQ(image.size(), QSize(700, 610));
+        // Below the header, where no snow falls: the page's own texts and buttons.
+        return image.copy(0, 250, 700, 360);
+    };
+    std::vector<QImage> pages;
+    for (const char* page : {"0", "1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(page);
+        pages.push_back(render(page));
+        for (std::size_t other = 0; other + 1 < pages.size(); ++other)
+            EXPECT_NE(pages.back(), pages[other]) << "page " << other;
+    }
+    const struct {
+        const char* value; // none: unset
+        std::size_t shows;
+    } rows[] = {{nullptr, 0}, {"three", 0}, {"2.5", 0}, {"9", 5}, {"-3", 0}, {"+1", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "unset");
+        EXPECT_EQ(render(row.value), pages[row.shows]);
+    }
+
+    const QString unwritable = home.path() + QStringLiteral("/missing/guide.png");
+    const ProgramRun failed = runProgram(home, {QStringLiteral("VELTA_WELCOME_SNAPSHOT=") + unwritable});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.contains(unwritable)) << failed.err.toStdString();
+}
+
 TEST(DeveloperSwitches, VillageSnapshotWritesSixPicturesOfTheDayHeadless) {
     ScratchHome home;
     const QString folder = home.path() + QStringLiteral("/village");

@@ -10,7 +10,8 @@
 namespace flurrin::test {
 
 struct ProgramRun {
-    // The exit status; -1 when the program crashed, was killed or did not end within a minute.
+    // The exit status; -1 when the program crashed, was killed or did not end within three minutes (a
+    // hang: painting the village six times under the sanitizers takes over a minute on a busy machine).
     int status = -1;
     QString out;
     QString err;
@@ -29,7 +30,7 @@ inline ProgramRun runProgram(const ScratchHome& home, const QStringList& environ
         env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(FLURRIN_PROGRAM), arguments);
-    if (!program.waitForFinished(60000)) {
+    if (!program.waitForFinished(180000)) {
         program.kill();
         program.waitForFinished();
         return {};

@@ -1,3 +1,5 @@
+#include "shell/DBusSingleInstance.h"
+#include "shell/ShellFixture.h"
 #include "support/EventLoop.h"
 #include "support/ScratchHome.h"
 
@@ -6,9 +8,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace flurrin;
 using test::waitUntil;
@@ -32,13 +36,32 @@ protected:
         }
     }
 
-    QProcess& start(const QProcessEnvironment& env) {
+    QProcess& start(const QProcessEnvironment& env, const QStringList& arguments = {},
+                    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(FLURRIN_PROGRAM), {});
+        p->setProcessChannelMode(channels);
+        p->start(QStringLiteral(FLURRIN_PROGRAM), arguments);
         copies.push_back(std::move(p));
         return *copies.back();
+    }
+
+    // The running copy is this process: the shell on fakes with the real single-instance check. A
+    // later start of the program, with an argument it does not know, hands over while this copy's
+    // event loop runs; the running copy must show its main window. Returns what the later start wrote
+    // on standard error.
+    QString laterStartHandsOver() {
+        test::Shell shell(1, std::make_unique<DBusSingleInstance>());
+        shell.launch();
+        const auto mainShown = [&] { return std::count(shell.log.begin(), shell.log.end(), "ui.showMain"); };
+        const auto shownAtLaunch = mainShown();
+        QProcess& later =
+            start(environment(), {QStringLiteral("--no-such-switch")}, QProcess::SeparateChannels);
+        EXPECT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_TRUE(waitUntil([&] { return mainShown() == shownAtLaunch + 1; }))
+            << "the running copy shows its main window";
+        return QString::fromUtf8(later.readAllStandardError());
     }
 
     static QProcessEnvironment environment() {
@@ -83,6 +106,23 @@ TEST_F(SingleInstanceDesktopTest, TwoCopiesStartedTogetherLeaveOneThatOwnsTheBus
     EXPECT_TRUE(third.waitForFinished(15000));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(running->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceDesktopTest, ALaterStartOpensTheMainWindowOfTheRunningCopy) {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_NE(bus, nullptr) << "needs the test desktop's session bus";
+    ASSERT_FALSE(bus->isServiceRegistered(serviceName).value()) << "another copy already runs";
+    const QString errors = laterStartHandsOver();
+    EXPECT_TRUE(errors.contains(QStringLiteral("\"--no-such-switch\"")))
+        << "unknown arguments are named on standard error, which is no terminal here";
+}
+
+TEST_F(SingleInstanceDesktopTest, WithoutASessionBusALaterStartReachesTheRunningCopyThroughItsSocket) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus")));
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "this process reached the session bus before; run the case on its own";
+    laterStartHandsOver();
 }
 
 TEST_F(SingleInstanceDesktopTest, WithoutASessionBusALockFileInTheRuntimeFolderDecides) {

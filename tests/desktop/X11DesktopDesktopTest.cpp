@@ -6,6 +6,7 @@
 #include "desktop/WindowTracker.h"
 #include "foundation/Clock.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/Xcb.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -56,13 +57,7 @@ public:
 
     bool ok() const { return conn_ && !xcb_connection_has_error(conn_); }
 
-    xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return xcb::atom(conn_, name); }
 
     // A window at a fixed position (the user asked for it, so the window manager keeps it).
     xcb_window_t create(const QRect& r, const char* type = nullptr) {

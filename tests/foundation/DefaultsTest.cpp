@@ -3,6 +3,8 @@
 #include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
+#include "support/SystemLogLines.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +217,98 @@ TEST_F(DefaultsTest, ObserversHearOfChangesFromThisProcessAndFromOthers) {
     d.unobserve(id);
     d.set(QStringLiteral("santa"), false);
     EXPECT_EQ(heard.size(), 3);
+}
+
+// Something other than a settings file in its place is never waited on, read whole or written over.
+TEST_F(DefaultsTest, OnlyARegularFileOfSettingsSizeIsRead) {
+    const QByteArray native = QFile::encodeName(path);
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a named pipe", [&] { return makePipe(path); }},
+        {"a link to an endless device", [&] { return makeLinkToEndlessDevice(path); }},
+        {"a file far larger than settings",
+         [&] {
+             const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0600);
+             const bool made = fd >= 0 && ::ftruncate(fd, 64 * 1024 * 1024) == 0;
+             ::close(fd);
+             return made;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(native.constData(), &before), 0);
+
+        bool pending = false;
+        EXPECT_TRUE(endsWithoutWaitingOn(path, [&] {
+            Defaults d(path);
+            EXPECT_FALSE(d.boolValue(QStringLiteral("paused")));
+            d.set(QStringLiteral("paused"), true);
+            d.flush();
+            pending = d.hasPendingChanges();
+        })) << "the store waited";
+        EXPECT_TRUE(pending) << "nothing was written";
+        struct stat after {};
+        ASSERT_EQ(::lstat(native.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_TRUE(keptCopies().isEmpty());
+    }
+}
+
+TEST_F(DefaultsTest, AKeptCopyIsNeverReplaced) {
+    // Copies of earlier troubles, named for this second and the next two.
+    QStringList earlier;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 3; ++s) {
+        earlier << path + QStringLiteral(".corrupt-") +
+                       now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        ASSERT_TRUE(writeFile(earlier.back(), "an earlier copy"));
+    }
+    QSet<QByteArray> garbage;
+    for (int i = 0; i < 3; ++i) {
+        garbage << "not json " + QByteArray::number(i);
+        ASSERT_TRUE(writeFile(path, "not json " + QByteArray::number(i)));
+        Defaults d(path);
+        d.set(QStringLiteral("welcomed"), true);
+        ASSERT_FALSE(d.hasPendingChanges());
+    }
+    for (const QString& copy : earlier)
+        EXPECT_EQ(readFile(copy), "an earlier copy");
+    QSet<QByteArray> kept;
+    for (const QString& copy : keptCopies())
+        kept << readFile(QFileInfo(path).absolutePath() + u'/' + copy);
+    EXPECT_EQ(keptCopies().size(), 6);
+    EXPECT_TRUE(kept.contains(garbage));
+}
+
+TEST_F(DefaultsTest, EachTroubleIsLoggedOnceWhileItLasts) {
+    const SystemLogLines log;
+    // A file where the settings folder should be: the file can be neither read nor locked.
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(writeFile(folder, "a file"));
+    Defaults d(path);
+    for (int i = 0; i < 10; ++i) {
+        d.set(QStringLiteral("k%1").arg(i), i);
+        d.flush();
+        clock.advance(1);
+        d.contains(QStringLiteral("k0")); // the store looks at the file again
+    }
+    const QStringList lines = log.with(QStringLiteral("settings: "));
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("cannot read")));
+    EXPECT_TRUE(lines[1].contains(QLatin1String("cannot lock")));
+
+    QFile::remove(folder);
+    d.flush();
+    EXPECT_FALSE(d.hasPendingChanges());
+    EXPECT_EQ(onDisk().size(), 10);
+    EXPECT_EQ(log.with(QStringLiteral("settings: ")).size(), 2);
 }
 
 } // namespace

@@ -136,6 +136,17 @@ TEST_F(SettingsTest, ValuesOfTheWrongTypeReadAsTheKeysDefault) {
     EXPECT_EQ(settings.cityName(), QString());
     EXPECT_EQ(settings.weather(), Weather::steady);
     EXPECT_EQ(settings.fpsMode(), 0);
+
+    // A fraction is no integer: it does not read as its whole part.
+    writeOnDisk(QJsonObject{{QStringLiteral("weather"), 2.5},
+                            {QStringLiteral("fpsMode"), 2.5},
+                            {QStringLiteral("layer"), 1.5},
+                            {QStringLiteral("fireworksYear"), 2025.5}});
+    letStoreNotice();
+    EXPECT_EQ(settings.weather(), Weather::steady);
+    EXPECT_EQ(settings.fpsMode(), 0);
+    EXPECT_EQ(settings.layer(), 4);
+    EXPECT_EQ(settings.fireworksYear(), 0);
 }
 
 TEST_F(SettingsTest, ValuesOutsideTheirRangeReadAsTheDefaultAndAreNotStored) {

@@ -2,6 +2,7 @@
 
 #include "DriftCover.h"
 #include "FeatureContext.h"
+#include "RecordedSnow.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
@@ -20,31 +21,11 @@ namespace {
 
 constexpr QPointF farAway{-100000, -100000};
 
-// The birds' neighbours: drifts the test lays out, and a record of the lumps thrown.
-struct FakeHabitat final : DriftList, LooseSnow {
+// The drifts the birds sit on: those the test lays out.
+struct FakeHabitat final : DriftList {
     std::vector<SurfacePtr> drifts;
-    struct Chunk {
-        QPointF p;
-        Vec2 v;
-        float mass;
-        bool lands;
-        double noLand;
-    };
-    std::vector<Chunk> chunks;
-    int room = 600;
 
     const std::vector<SurfacePtr>& list() const override { return drifts; }
-    void stir(QPointF, Vec2) override {}
-    bool spawnChunk(QPointF p, Vec2 v, float mass, bool lands, double noLand) override {
-        if (room <= 0) return false;
-        --room;
-        chunks.push_back({p, v, mass, lands, noLand});
-        return true;
-    }
-    int chunkCount() const override { return static_cast<int>(chunks.size()); }
-    bool powderRoom() const override { return true; }
-    void spawnPowder(const SceneFrame&, QPointF, Vec2) override {}
-    void burst(double, double, double, double, int) override {}
 
     SurfacePtr add(DriftKey key, double x0, double y, double width, float height = 8) {
         auto s = std::make_shared<Surface>(key);
@@ -89,11 +70,12 @@ protected:
     Settings settings{defaults};
     SeededRandomSource source{42};
     FakeHabitat habitat;
+    test::RecordedSnow snow;
     QSizeF size{1440, 900};
     test::ManualClock clock;
     test::FeatureContextParts parts;
     Birds birds{SceneContext{size, settings, source, {}, clock, {}, parts.workspaces, parts.switches},
-                habitat, habitat};
+                habitat, snow};
     QPointF mouse = farAway;
     double t = 0;
 };
@@ -259,15 +241,15 @@ TEST_F(BirdsTest, FlyingAwayGoesAwayFromThePointAndThrowsFourPuffs) {
     birds.callBirds();
     settle();
     Bird& b = first();
-    habitat.chunks.clear();
+    snow.chunks.clear();
     birds.flyAway(b, b.p - QPointF(30, 0));
     EXPECT_EQ(b.state, Bird::State::leaving);
     EXPECT_GE(b.v.dx, 180);
     EXPECT_LE(b.v.dx, 260);
     EXPECT_EQ(b.node->xScale(), -1); // facing right
     EXPECT_TRUE(b.node->actionForKey(Bird::flapKey));
-    ASSERT_EQ(habitat.chunks.size(), 4u);
-    for (const auto& c : habitat.chunks) {
+    ASSERT_EQ(snow.chunks.size(), 4u);
+    for (const auto& c : snow.chunks) {
         EXPECT_FLOAT_EQ(c.mass, 0.15f);
         EXPECT_TRUE(c.lands);
         EXPECT_DOUBLE_EQ(c.noLand, 0.05);
@@ -275,10 +257,10 @@ TEST_F(BirdsTest, FlyingAwayGoesAwayFromThePointAndThrowsFourPuffs) {
         EXPECT_DOUBLE_EQ(c.p.y(), b.p.y() + 2);
     }
     // Fewer only when the air is full.
-    habitat.chunks.clear();
-    habitat.room = 2;
+    snow.chunks.clear();
+    snow.inFlight = LooseSnow::chunkLimit - 2;
     birds.flyAway(b, b.p);
-    EXPECT_EQ(habitat.chunks.size(), 2u);
+    EXPECT_EQ(snow.chunks.size(), 2u);
     EXPECT_LT(b.v.dx, 0); // a point not to its left: away to the left
 }
 

@@ -23,63 +23,6 @@ protected:
     }
 };
 
-TEST_F(DriftKeepTest, ShakingThrowsAShareOfEachColumn) {
-    SurfacePtr s = roof(10);
-    s->setHeight(3, 0.4f); // too little to shake
-    access().thrower().shake(record(), *s, 0.2f, 0, 0);
-    EXPECT_FLOAT_EQ(s->height(0), 8);
-    EXPECT_FLOAT_EQ(s->height(3), 0.4f);
-    // 2 per column against a threshold of 1.6: a lump for every shaken column.
-    EXPECT_EQ(lumps().size(), 99u);
-    for (const Flake* f : lumps())
-        EXPECT_LE(std::abs(f->v.dx), 40) << "sideways spread without an upward pull";
-
-    SurfacePtr t = roof(10, 100, DriftKey::ofWindow(6));
-    const std::size_t before = lumps().size();
-    access().thrower().shake(record(), *t, 0.2f, 0, 200);
-    double widest = 0;
-    const auto all = lumps();
-    for (std::size_t i = before; i < all.size(); ++i)
-        widest = std::max(widest, std::abs(all[i]->v.dx));
-    EXPECT_GT(widest, 40) << "with an upward pull the spread is 90 pt/s";
-    EXPECT_LE(widest, 90);
-}
-
-TEST_F(DriftKeepTest, DroppingAimsForLumpsUnderTheCap) {
-    struct Case {
-        const char* what;
-        float height;
-        int columns;
-        int inFlight;
-        int minLumps, maxLumps;
-        float minMass, maxMass; // of each lump but the last
-    };
-    const Case cases[] = {
-        {"1.0 of snow drops nothing", 0.01f, 100, 0, 0, 0, 0, 0},
-        {"small drifts: per = 2", 0.5f, 20, 0, 2, 10, 1, 3.5f},
-        {"3000 with nothing in flight: about 220 lumps", 10, 300, 0, 120, 300, 6, 30},
-        // Lumps and their puffs fill the 10 places left; each lump is sized for 40 of them.
-        {"3000 with 590 in flight: aimed at 40, not 10", 10, 300, 590, 4, 10, 37, 120},
-    };
-    for (const Case& c : cases) {
-        while (!access().flakes().all().empty())
-            access().flakes().removeFlake(access().flakes().all().size() - 1);
-        for (int i = 0; i < c.inFlight; ++i)
-            access().flakes().spawnChunk({0, 0}, {}, 0, false, 0);
-        SurfacePtr s = roof(c.height, c.columns);
-        access().thrower().drop(*s);
-        const auto thrown = lumps();
-        EXPECT_GE(static_cast<int>(thrown.size()), c.minLumps) << c.what;
-        EXPECT_LE(static_cast<int>(thrown.size()), c.maxLumps) << c.what;
-        for (std::size_t i = 0; i + 1 < thrown.size(); ++i) {
-            EXPECT_GE(thrown[i]->mass, c.minMass) << c.what;
-            EXPECT_LE(thrown[i]->mass, c.maxMass) << c.what;
-        }
-        EXPECT_FLOAT_EQ(s->height(5), c.height) << c.what << ": the heights stay";
-        access().removeSurface(s->key);
-    }
-}
-
 TEST_F(DriftKeepTest, ParkingTakesWholeSnowmenAlong) {
     SurfacePtr s = roof(0);
     BallPtr body = access().addBall({240, 520}, 20, s);

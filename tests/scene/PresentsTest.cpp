@@ -36,10 +36,10 @@ TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
     EXPECT_EQ(first().surface.lock(), ground);
     EXPECT_NEAR(first().p.y(), 10 - 3, 1e-9);
     EXPECT_GT(first().p.x(), 700) << "tossed forward";
-    EXPECT_EQ(rig.snow.chunks, 6);
-    for (const QPointF& puff : rig.snow.thrown) {
-        EXPECT_NEAR(puff.y(), 12, 1e-9);
-        EXPECT_NEAR(puff.x(), first().p.x(), 8);
+    EXPECT_EQ(rig.snow.chunks.size(), 6u);
+    for (const RecordedSnow::Chunk& puff : rig.snow.chunks) {
+        EXPECT_NEAR(puff.p.y(), 12, 1e-9);
+        EXPECT_NEAR(puff.p.x(), first().p.x(), 8);
     }
     EXPECT_EQ(first().node->position(), first().p);
     EXPECT_LE(std::abs(first().node->zRotation()), 0.12 + 1e-9);
@@ -47,10 +47,10 @@ TEST_F(PresentsTest, AFallingPresentLandsSinksInAndPuffs) {
 
 TEST_F(PresentsTest, PuffsKeepToTheChunkLimit) {
     rig.drifts.add(DriftKey::ground(), 0, 0, 1440);
-    rig.snow.chunks = LooseSnow::chunkLimit - 2;
+    rig.snow.inFlight = LooseSnow::chunkLimit - 2;
     presents().drop({700, 100}, {0, 0}, 1);
     run(1);
-    EXPECT_EQ(rig.snow.thrown.size(), 2u);
+    EXPECT_EQ(rig.snow.chunks.size(), 2u);
 }
 
 TEST_F(PresentsTest, RestsFortySecondsThenFadesAndLeaves) {

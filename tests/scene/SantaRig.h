@@ -1,12 +1,12 @@
 #pragma once
 
+#include "RecordedSnow.h"
 #include "foundation/Defaults.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "scene/SceneFrame.h"
 #include "scene/SceneWorkspaces.h"
 #include "scene/drifts/DriftLanding.h"
-#include "scene/flakes/LooseSnow.h"
 #include "scene/santa/FlightPlan.h"
 #include "scene/santa/Presents.h"
 #include "scene/santa/SantaFlights.h"
@@ -46,25 +46,6 @@ public:
     }
 
     std::vector<SurfacePtr> surfaces;
-};
-
-// Loose snow that only counts what is thrown.
-class FakeLooseSnow final : public LooseSnow {
-public:
-    bool spawnChunk(QPointF p, Vec2, float, bool, double) override {
-        if (chunks >= chunkLimit) return false;
-        ++chunks;
-        thrown.push_back(p);
-        return true;
-    }
-    int chunkCount() const override { return chunks; }
-    bool powderRoom() const override { return true; }
-    void spawnPowder(const SceneFrame&, QPointF, Vec2) override {}
-    void burst(double, double, double, double, int) override {}
-    void stir(QPointF, Vec2) override {}
-
-    int chunks = 0;
-    std::vector<QPointF> thrown;
 };
 
 // Workspaces that answer what the test sets: every window on `windowSpaces`' workspace, none full screen.
@@ -125,7 +106,7 @@ struct SantaRig {
         return n;
     }();
     FakeDrifts drifts;
-    FakeLooseSnow snow;
+    RecordedSnow snow;
     FixedWorkspaces workspaces;
     std::optional<bool> fromLeft; // the direction switch, set before the flights are made
     Presents presents{layer, random, drifts, snow};

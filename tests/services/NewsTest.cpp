@@ -4,6 +4,7 @@
 #include "foundation/Settings.h"
 #include "support/EventLoop.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -158,6 +159,32 @@ TEST_F(NewsTest, FetchReadsTheFileNamedByVeltaNews) {
     ASSERT_TRUE(news.visible());
     EXPECT_EQ(news.visible()->text, QStringLiteral("Snow!"));
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(NewsTest, VeltaNewsNamingSomethingElseThanASmallFileChangesNothing) {
+    const QString path = home.path() + QStringLiteral("/news.json");
+    const EnvGuard named("VELTA_NEWS", QFile::encodeName(path));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a named pipe", [&] { return makePipe(path); }},
+        {"an endless device", [&] { return makeLinkToEndlessDevice(path); }},
+        {"a document far longer than an announcement",
+         [&] {
+             QByteArray document = json(announcement(QStringLiteral("n1"), QStringLiteral("Snow!")));
+             document.append(QByteArray(News::largestDocument, ' '));
+             return writeFile(path, document);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        EXPECT_TRUE(endsWithoutWaitingOn(path, [&] { news.fetch(); })) << "the news waited";
+        EXPECT_EQ(changes, 0);
+        EXPECT_FALSE(news.current());
+    }
 }
 
 } // namespace

@@ -72,6 +72,8 @@ protected:
         config.searchRoot = server.root();
         config.contact = QStringLiteral("https://example.test/contact");
         config.timeoutMs = 1000;
+        config.deadlineMs = 1500;
+        config.largestAnswer = 64 * 1024;
         weather = std::make_unique<RealWeather>(settings, config);
         weather->onUpdate = [this] { ++updates; };
     }
@@ -322,9 +324,13 @@ TEST_F(RealWeatherTest, BadAnswersKeepThePreviousWeatherAndSayWhatHappened) {
         {"server error with a usable body", HttpReply::withStatus(500, good), "HTTP status 500"},
         {"not found", HttpReply::withStatus(404, "<html>gone</html>"), "HTTP status 404"},
         {"broken body", broken, "forecast"},
-        {"no answer", silent, "timed out"},
-        {"answer too slow", slow, "timed out"},
+        {"no answer", silent, "nothing arrived for 1 s"},
+        {"answer too slow", slow, "nothing arrived for 1 s"},
         {"connection closed without an answer", hangUp, "forecast request failed"},
+        {"longer than a forecast can be", HttpReply::streamed(qint64(1) << 30, false),
+         "longer than 65536 bytes"},
+        {"announcing more than a forecast can be", HttpReply::streamed(qint64(1) << 30), "announces"},
+        {"trickling in", HttpReply::trickled(good, 50), "no whole answer within 1.5 s"},
     };
 
     chooseCity(59.913, 10.739);
@@ -343,6 +349,8 @@ TEST_F(RealWeatherTest, BadAnswersKeepThePreviousWeatherAndSayWhatHappened) {
         EXPECT_EQ(seen(), before);
         EXPECT_EQ(updates, updatesBefore);
     }
+
+    EXPECT_LT(server.bodyBytesSent(), qint64(32) << 20) << "long answers were not read on";
 
     SCOPED_TRACE("connection refused");
     server.close();
@@ -468,7 +476,10 @@ TEST_F(RealWeatherTest, SetCityThatFindsNothingUsableChangesNothing) {
         {"object at the top", HttpReply::ok(R"({"lat": "1", "lon": "2"})"), "not a JSON array"},
         {"malformed JSON", HttpReply::ok("[{"), "not JSON"},
         {"server error", HttpReply::withStatus(503, "[]"), "HTTP status 503"},
-        {"no answer", silent, "timed out"},
+        {"no answer", silent, "nothing arrived for 1 s"},
+        {"longer than a search answer can be", HttpReply::streamed(qint64(1) << 30, false), "longer than"},
+        {"trickling in", HttpReply::trickled(HttpReply::file(placeFile("city.json")).body, 50),
+         "no whole answer within"},
     };
     chooseCity(50.45, 30.523, QStringLiteral("Kyiv"));
     for (const auto& row : rows) {

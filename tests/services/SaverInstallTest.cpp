@@ -2,6 +2,7 @@
 
 #include "support/EventLoop.h"
 #include "support/ScratchHome.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,18 @@ TEST_F(SaverInstallTest, AStoreThatCannotBeReadIsNeverReplaced) {
     config.backup = QStringLiteral(".flurrin-backup");
     EXPECT_FALSE(SaverInstall(config).select()) << "an empty path names no file";
     EXPECT_FALSE(QFile::exists(config.backup));
+}
+
+TEST_F(SaverInstallTest, AStoreThatIsAPipeOrADeviceIsNotWaitedOn) {
+    for (const auto& make : {makePipe, makeLinkToEndlessDevice}) {
+        QFile::remove(config.store);
+        ASSERT_TRUE(make(config.store));
+        const SaverInstall saver(config);
+        bool selected = true;
+        EXPECT_TRUE(endsWithoutWaitingOn(config.store, [&] { selected = saver.isSelected(); }));
+        EXPECT_FALSE(selected);
+        EXPECT_EQ(saver.idleMinutes(), 0);
+    }
 }
 
 TEST_F(SaverInstallTest, TheStoreSwitchNamesTheFileAndKeepsTheBackupBesideIt) {

@@ -46,6 +46,7 @@ TEST_F(SaverStatusTest, OnNeedsInstalledSelectedMinutesAndARunningHost) {
         saver.minutes = c.minutes;
         saver.hostState = c.host;
         const SaverStatus status(saver);
+        ASSERT_TRUE(waitUntil([&] { return status.host() == c.host; })) << c.name;
         EXPECT_EQ(status.on(), c.on) << c.name;
         EXPECT_EQ(status.minutes(), c.minutes) << c.name << ": the idle minutes show whatever the rest";
         EXPECT_EQ(!status.problem().isEmpty(), c.problem) << c.name;
@@ -58,10 +59,12 @@ TEST_F(SaverStatusTest, OnNeedsInstalledSelectedMinutesAndARunningHost) {
 
 TEST_F(SaverStatusTest, ARefreshAnnouncesOnlyChanges) {
     SaverStatus status(saver);
+    ASSERT_TRUE(waitUntil([&] { return status.on(); }));
     int changes = 0;
     QObject::connect(&status, &SaverStatus::changed, [&] { ++changes; });
     status.refresh();
     status.refresh();
+    spinFor(50);
     EXPECT_EQ(changes, 0);
     saver.minutes = 5;
     status.refresh();
@@ -70,12 +73,24 @@ TEST_F(SaverStatusTest, ARefreshAnnouncesOnlyChanges) {
     saver.hostState = SaverHost::notRunning;
     status.refresh();
     status.refresh();
+    ASSERT_TRUE(waitUntil([&] { return !status.on(); }));
+    spinFor(50);
     EXPECT_EQ(changes, 2);
-    EXPECT_FALSE(status.on());
+}
+
+// Whether xscreensaver runs is found by looking through every process: never on the main thread.
+TEST_F(SaverStatusTest, TheHostIsLookedForOffTheMainThread) {
+    SaverStatus status(saver);
+    EXPECT_FALSE(status.on()) << "not on before the host is known";
+    ASSERT_TRUE(waitUntil([&] { return status.on(); }));
+    status.start();
+    spinFor(50);
+    EXPECT_FALSE(saver.hostAskedOnMainThread);
 }
 
 TEST_F(SaverStatusTest, StartedStatusFollowsTheApplicationBecomingActive) {
     SaverStatus status(saver);
+    ASSERT_TRUE(waitUntil([&] { return status.on(); }));
     int changes = 0;
     QObject::connect(&status, &SaverStatus::changed, [&] { ++changes; });
     status.start();
@@ -96,6 +111,7 @@ TEST_F(SaverStatusTest, StartedStatusFollowsTheApplicationBecomingActive) {
 
     status.start();
     EXPECT_TRUE(status.on()) << "starting again refreshes";
+    spinFor(50);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "services/update/Updater.h"
 
+#include "foundation/Lang.h"
 #include "services/UpdateFixtures.h"
 #include "support/EventLoop.h"
 #include "support/HttpTestServer.h"
@@ -53,6 +54,7 @@ protected:
         c.publicKey = maker.publicKey();
         c.downloadsFolder = downloads();
         c.feedTimeoutMs = 1000;
+        c.feedDeadlineMs = 1500;
         // The tests run as root, for whom every folder is writable: the owner's write bit decides.
         c.writable = [](const QString& path) { return QFileInfo(path).permission(QFile::WriteOwner); };
         // The swap script waits for a process that has already ended, never for the test's own.
@@ -198,6 +200,12 @@ TEST_F(UpdaterTest, FailedChecksShowOnlyWhenTheUserAsked) {
              return r;
          }(),
          false, Updater::noInternetKey},
+        {"longer than a feed can be", HttpReply::streamed(qint64(1) << 30, false), false, Updater::serverKey},
+        {"announced longer than a feed can be", HttpReply::streamed(qint64(1) << 30), false,
+         Updater::serverKey},
+        {"a feed trickling in",
+         HttpReply::trickled(signedFeed(maker, {QStringLiteral("1.3"), url(archivePath), {}, {}}), 100),
+         false, Updater::serverKey},
     };
     for (const auto& c : cases) {
         for (const bool manual : {true, false}) {
@@ -213,6 +221,53 @@ TEST_F(UpdaterTest, FailedChecksShowOnlyWhenTheUserAsked) {
             EXPECT_TRUE(updater->newest().isEmpty()) << c.name;
         }
     }
+    EXPECT_LT(server.bodyBytesSent(), 4 * (qint64(16) << 20)) << "long answers were not read on";
+}
+
+TEST_F(UpdaterTest, AnOlderSignedFeedIsNeverInstalled) {
+    UpdaterConfig cfg = config();
+    cfg.version = QStringLiteral("1.3");
+    make(std::move(cfg));
+    serveFeed(QStringLiteral("1.1"), archiveOf(QStringLiteral("1.1")), "package bytes");
+    checkNow(false);
+    ASSERT_EQ(updater->state(), UpdaterState::upToDate);
+    server.serve(feedPath, HttpReply::withStatus(500));
+    checkNow(true);
+    ASSERT_EQ(updater->state(), UpdaterState::failed);
+
+    // "Try again" asks the feed once more instead of installing what it said before.
+    const int requests = server.requestCount();
+    updater->install();
+    EXPECT_EQ(updater->state(), UpdaterState::checking);
+    ASSERT_TRUE(waitUntil([&] { return updater->state() == UpdaterState::failed; }));
+    ASSERT_EQ(server.requestCount(), requests + 1);
+    EXPECT_EQ(server.requests().back().path, feedPath);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(downloads()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+TEST_F(UpdaterTest, ABuildWithoutTheMakersKeyTakesNoUpdatesAndSaysSo) {
+    UpdaterConfig cfg = config();
+    cfg.publicKey.clear();
+    cfg.firstCheckMs = 0;
+    make(std::move(cfg));
+    serveFeed(QStringLiteral("1.3"));
+    EXPECT_FALSE(updater->takesUpdates());
+    updater->start();
+    updater->checkIfStale();
+    spinFor(100);
+    EXPECT_TRUE(states.empty()) << "background checks neither ask nor show anything";
+
+    updater->check(true);
+    EXPECT_EQ(updater->state(), UpdaterState::failed);
+    EXPECT_EQ(updater->error(), Updater::noUpdatesKey);
+    EXPECT_NE(translate(Updater::noUpdatesKey, Lang::en), Updater::noUpdatesKey) << "a row of the tables";
+    updater->install(); // "Try again" says the same
+    EXPECT_EQ(updater->error(), Updater::noUpdatesKey);
+    EXPECT_EQ(server.requestCount(), 0);
+
+    make();
+    EXPECT_TRUE(updater->takesUpdates());
 }
 
 TEST_F(UpdaterTest, AFailedCheckKeepsTheLastOffer) {
@@ -260,8 +315,10 @@ TEST_F(UpdaterTest, StaleChecksAndTicksLeaveAnOfferAlone) {
 }
 
 TEST_F(UpdaterTest, InstallsInPlaceAndRestarts) {
-    QProcess running; // stands in for this process, which the swap script waits for
-    running.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+    // Stands in for this process, which the swap script waits for; it ends when the test says, so a
+    // slow machine cannot end it before the swap is checked.
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(running.waitForStarted());
     UpdaterConfig cfg = config();
     cfg.swapWaitsFor = running.processId();
@@ -274,8 +331,10 @@ TEST_F(UpdaterTest, InstallsInPlaceAndRestarts) {
     EXPECT_EQ(states.front(), UpdaterState::downloading);
     EXPECT_EQ(progress.back(), 1.0);
     EXPECT_TRUE(logged(QStringLiteral("Flurrin update 1.3: installing and restarting")));
+    spinFor(500); // the script polls every 0.2 s
     EXPECT_TRUE(runningVersion().contains(QStringLiteral("1.2"))) << "swapped before the process ended";
 
+    running.terminate();
     EXPECT_TRUE(running.waitForFinished(5000));
     EXPECT_TRUE(waitUntil([&] { return readFile(marker()).endsWith('\n'); }, 10000));
     EXPECT_EQ(readFile(marker()), "1.3 --updated\n");
@@ -348,10 +407,11 @@ TEST_F(UpdaterTest, AWorkFolderThatCannotBeMadeAbortsBeforeAnyDownload) {
 }
 
 TEST_F(UpdaterTest, DownloadFailuresCanBeRetried) {
-    UpdaterConfig cfg = config();
-    cfg.largestDownload = 64;
-    make(std::move(cfg));
     const QByteArray archive = archiveOf(QStringLiteral("1.3"));
+    UpdaterConfig cfg = config();
+    cfg.largestDownload = archive.size();
+    cfg.downloadDeadlineMs = 1000;
+    make(std::move(cfg));
     offerUpdate(archive);
     const struct {
         const char* name;
@@ -359,7 +419,11 @@ TEST_F(UpdaterTest, DownloadFailuresCanBeRetried) {
         QString detail;
     } cases[] = {
         {"not found", HttpReply::withStatus(404, "gone"), QStringLiteral("HTTP 404")},
-        {"too large", HttpReply::ok(archive), QStringLiteral("the download is larger than 64 bytes")},
+        {"announced beyond the cap", HttpReply::streamed(qint64(1) << 30),
+         QStringLiteral("the answer announces 1073741824 bytes, more than %1").arg(archive.size())},
+        {"longer than the cap", HttpReply::streamed(qint64(1) << 30, false),
+         QStringLiteral("the answer is longer than %1 bytes").arg(archive.size())},
+        {"trickling in", HttpReply::trickled(archive, 100), QStringLiteral("no whole answer within 1 s")},
         {"cut off",
          [&] {
              HttpReply r = HttpReply::ok(QByteArray(60, 'x'));
@@ -378,6 +442,11 @@ TEST_F(UpdaterTest, DownloadFailuresCanBeRetried) {
             << c.name << ": " << log.join(u'|').toStdString();
         EXPECT_TRUE(besideApp().isEmpty()) << c.name;
     }
+    EXPECT_LT(server.bodyBytesSent(), 2 * (qint64(16) << 20)) << "long downloads were not read on";
+
+    server.serve(archivePath, HttpReply::ok(archive, "application/gzip"));
+    installNow();
+    EXPECT_EQ(quits, 1) << "the next attempt runs: " << log.join(u'|').toStdString();
 }
 
 TEST_F(UpdaterTest, CallsDuringADownloadDoNothing) {

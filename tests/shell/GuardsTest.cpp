@@ -130,12 +130,19 @@ TEST_F(GuardsTest, MissedStopIsTakenFromInputAfterTheStart) {
         EXPECT_EQ(state.userCameBack(50 + c.running, c.idle), c.cameBack);
     }
     EXPECT_FALSE(ScreenSaverState().userCameBack(100, 0)) << "off: nothing to end";
+    ScreenSaverState unknown;
+    unknown.start(50);
+    EXPECT_FALSE(unknown.userCameBack(60, std::nullopt)) << "no idle time known: no input known either";
 
     // Through the main timer: the next tick after the input wakes the snow.
     Shell s;
     s.launch();
     s.clock.advance(100);
     s.screenSaver->handlers.started();
+    s.screenSaver->idle = std::nullopt; // a display without the screen-saver extension
+    s.clock.advance(2);
+    s.scheduler->advance(0.5);
+    EXPECT_TRUE(s.delegate->screenSaver().on());
     s.screenSaver->idle = 100;
     s.clock.advance(2);
     s.scheduler->advance(0.5);

@@ -1,17 +1,13 @@
 #include "desktop/Desktop.h"
 #include "desktop/Screens.h"
-#include "foundation/Clock.h"
 #include "foundation/Defaults.h"
-#include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "platform/fake/FakeScreenSaver.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11ScreenSaver.h"
-#include "scene/Lesson.h"
-#include "scene/SnowQuiet.h"
+#include "platform/x11/Xcb.h"
 #include "scene/SnowScene.h"
 #include "scene/SnowSceneAccess.h"
-#include "scene/santa/FlightPlan.h"
 #include "services/fake/FakeLoginItemService.h"
 #include "services/fake/FakeNewsService.h"
 #include "services/fake/FakeSaverInstallService.h"
@@ -19,6 +15,7 @@
 #include "services/fake/FakeUpdaterService.h"
 #include "services/fake/FakeWeatherService.h"
 #include "shell/AppDelegate.h"
+#include "shell/DesktopSceneServices.h"
 #include "shell/QtScheduler.h"
 #include "shell/fake/FakeDesktopEvents.h"
 #include "shell/fake/FakeShellDialogs.h"
@@ -29,7 +26,6 @@
 #include "shell/x11/SnowOverlay.h"
 #include "shell/x11/X11HotKey.h"
 #include "shell/x11/X11OverlayFactory.h"
-#include "shell/x11/Xcb.h"
 #include "support/EventLoop.h"
 #include "support/ScratchHome.h"
 #include "wallpaper/fake/FakeLiveWallpaperService.h"
@@ -45,25 +41,16 @@
 #include <xcb/xcb.h>
 
 using namespace flurrin;
+using flurrin::test::desktopSceneServices;
 using test::waitUntil;
 
 namespace {
 
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const char* property) {
-    auto r = xcb::reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, xcb::atom(c, property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+    xcb::PropertyRequest r = xcb::getProperty(c, w, xcb::atom(c, property), XCB_GET_PROPERTY_TYPE_ANY, 64);
     if (!r || r->format != 32) return {};
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
     return {v, v + xcb_get_property_value_length(r.get()) / 4};
-}
-
-// The scenes of the overlays under test: the shared desktop, the process's clock and settings.
-SnowScene::Services sceneServices() {
-    static FlightPlan santaFlights(systemRandom());
-    return {Settings::shared(), std::make_shared<SharedSceneDesktop>(),
-            flurrin::clock(),   systemRandom(),
-            &Lesson::post,      &SnowQuiet::measure,
-            santaFlights,       {}};
 }
 
 bool contains(const std::vector<std::uint32_t>& list, std::uint32_t v) {
@@ -74,14 +61,14 @@ bool contains(const std::vector<std::uint32_t>& list, std::uint32_t v) {
 xcb_window_t windowUnderPointer(xcb_connection_t* c, int x, int y) {
     xcb_warp_pointer(c, XCB_NONE, xcb::root(), 0, 0, 0, 0, static_cast<std::int16_t>(x),
                      static_cast<std::int16_t>(y));
-    auto r = xcb::reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, xcb::root()), nullptr));
+    xcb::Request<xcb_query_pointer_reply> r(c, xcb_query_pointer(c, xcb::root()));
     return r ? r->child : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // The top-level ancestor of `w` (the window manager's frame for managed windows).
 xcb_window_t topLevel(xcb_connection_t* c, xcb_window_t w) {
     for (;;) {
-        auto r = xcb::reply(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        xcb::Request<xcb_query_tree_reply> r(c, xcb_query_tree(c, w));
         if (!r || r->parent == r->root || r->parent == XCB_WINDOW_NONE) return w;
         w = r->parent;
     }
@@ -89,12 +76,10 @@ xcb_window_t topLevel(xcb_connection_t* c, xcb_window_t w) {
 
 // Counts near-white pixels in a root-window rectangle.
 int whitePixels(xcb_connection_t* c, const QRect& area) {
-    auto img = xcb::reply(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb::root(), static_cast<std::int16_t>(area.x()),
-                      static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
-                      static_cast<std::uint16_t>(area.height()), ~0u),
-        nullptr));
+    xcb::Request<xcb_get_image_reply> img(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb::root(), static_cast<std::int16_t>(area.x()),
+                         static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                         static_cast<std::uint16_t>(area.height()), ~0u));
     if (!img || img->depth < 24) return -1;
     const auto* data = xcb_get_image_data(img.get());
     const int n = xcb_get_image_data_length(img.get()) / 4;
@@ -113,7 +98,7 @@ protected:
         if (auto sources = X11Desktop::open()) Desktop::install(std::move(*sources));
     }
     void SetUp() override {
-        conn = xcb::connection();
+        conn = xcb::qtConnection();
         ASSERT_NE(conn, nullptr) << "needs the test desktop (scripts/xsession)";
         screen = Screens::primary().value_or(Screen{});
     }
@@ -137,17 +122,16 @@ TEST_F(OverlayDesktopTest, WindowPropertiesFollowTheLayerMode) {
                           Case{3, false, 0xFFFFFFFF}, Case{4, false, current[0]}, Case{-1, false, 0xFFFFFFFF},
                           Case{7, false, 0xFFFFFFFF}}) {
         SCOPED_TRACE(c.layer);
-        SnowOverlay o(screen, layerMode(c.layer), sceneServices());
+        SnowOverlay o(screen, layerMode(c.layer), desktopSceneServices());
         o.setAlpha(1);
         o.orderFront();
         const xcb_window_t w = o.windowNumber();
         ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));
 
-        auto attrs =
-            xcb::reply(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr));
+        xcb::Request<xcb_get_window_attributes_reply> attrs(conn, xcb_get_window_attributes(conn, w));
         ASSERT_TRUE(attrs);
         EXPECT_EQ(attrs->override_redirect != 0, c.overrideRedirect);
-        auto geom = xcb::reply(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, w), nullptr));
+        xcb::Request<xcb_get_geometry_reply> geom(conn, xcb_get_geometry(conn, w));
         ASSERT_TRUE(geom);
         EXPECT_EQ(geom->depth, 32) << "an ARGB visual";
 
@@ -170,14 +154,13 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
     ASSERT_TRUE(waitUntil([&] { return below.isExposed(); }));
     const xcb_window_t belowFrame = topLevel(conn, static_cast<xcb_window_t>(below.winId()));
     // Where the window manager placed it, in root coordinates.
-    auto at = xcb::reply(xcb_translate_coordinates_reply(
+    xcb::Request<xcb_translate_coordinates_reply> at(
         conn,
-        xcb_translate_coordinates(conn, static_cast<xcb_window_t>(below.winId()), xcb::root(), 150, 100),
-        nullptr));
+        xcb_translate_coordinates(conn, static_cast<xcb_window_t>(below.winId()), xcb::root(), 150, 100));
     ASSERT_TRUE(at);
     const int x = at->dst_x, y = at->dst_y;
 
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     o.setAlpha(1);
     o.orderFront();
     ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));
@@ -196,7 +179,7 @@ TEST_F(OverlayDesktopTest, ClicksPassThroughUnlessTheSceneWantsThePointer) {
 
 TEST_F(OverlayDesktopTest, OverlayCommandsReachTheScene) {
     namespace sc = overlay_command;
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     SnowScene& scene = o.scene();
     scene.setSpaceCheckDue(false);
     o.send(sc::GarlandOnly{true});
@@ -214,7 +197,7 @@ TEST_F(OverlayDesktopTest, OverlayCommandsReachTheScene) {
 
 TEST_F(OverlayDesktopTest, SnowFallsOnTheScreen) {
     const QRect sky(0, 0, 1440, 600);
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     o.setAlpha(0);
     o.orderFront();
     ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));
@@ -266,11 +249,10 @@ TEST_F(OverlayDesktopTest, HotKeyFiresWithAndWithoutCapsLockAndAFailedGrabIsRepo
     const bool refused = [&] {
         // Find S's keycode as the other client would, then try its own grab.
         const xcb_setup_t* setup = xcb_get_setup(other);
-        auto map = xcb::reply(xcb_get_keyboard_mapping_reply(
+        xcb::Request<xcb_get_keyboard_mapping_reply> map(
             other,
             xcb_get_keyboard_mapping(other, setup->min_keycode,
-                                     static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
-            nullptr));
+                                     static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)));
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
         xcb_keycode_t code = 0;
         for (int k = 0; !code && k <= setup->max_keycode - setup->min_keycode; ++k)
@@ -345,7 +327,7 @@ struct DesktopShell {
         : defaults(home.configHome() + QStringLiteral("/defaults.json"), 0) {
         settings.setLayer(layer);
         ShellPlatform p{std::make_unique<QtScheduler>(),
-                        std::make_unique<X11OverlayFactory>(&sceneServices),
+                        std::make_unique<X11OverlayFactory>(&desktopSceneServices),
                         std::make_unique<FakeStatusItem>(),
                         std::make_unique<FakeSmartPause>(),
                         std::make_unique<FakeSingleInstance>(),
@@ -422,7 +404,7 @@ TEST_F(OverlayDesktopTest, PlayingWithTheSnowOnAWindow) {
     below.show();
     ASSERT_TRUE(waitUntil([&] { return below.isExposed(); }));
 
-    SnowOverlay o(screen, layerMode(0), sceneServices());
+    SnowOverlay o(screen, layerMode(0), desktopSceneServices());
     o.setAlpha(1);
     o.orderFront();
     ASSERT_TRUE(waitUntil([&] { return o.isVisible(); }));

@@ -25,12 +25,15 @@
 #include "shell/fake/FakeSingleInstance.h"
 #include "shell/fake/FakeSmartPause.h"
 #include "shell/fake/FakeStatusItem.h"
+#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
 #include "wallpaper/LiveWallpaperService.h"
 #include "wallpaper/ThemeCatalogService.h"
 #include "wallpaper/WallpaperAgentService.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -47,6 +50,7 @@ struct RecWeather final : WeatherService {
     std::optional<Weather> weather() const override { return std::nullopt; }
     std::optional<double> wind() const override { return std::nullopt; }
     bool snowOutside() const override { return true; }
+    std::optional<QString> summary() const override { return std::nullopt; }
     void start() override { log.push_back("weather.start"); }
     void refresh() override { ++refreshes; }
     void setCity(const QString& name, std::function<void(CitySearch)> done) override {
@@ -79,6 +83,7 @@ struct RecUpdater final : UpdaterService {
     double progress() const override { return 0; }
     QString error() const override { return {}; }
     QString current() const override { return {}; }
+    bool takesUpdates() const override { return true; }
     void install() override {}
 };
 struct RecSaverInstall final : SaverInstallService {
@@ -133,7 +138,15 @@ struct RecUi final : UserInterface {
     }
     bool renderMainSnapshot(const QString&, int) override { return false; }
     bool renderWelcomeSnapshot(const QString&, int) override { return false; }
+    // A blank card; the last one's model and actions stay here for the test to read and press.
+    std::unique_ptr<QWidget> menuCard(const MenuCardModel& model, MenuCardActions actions) override {
+        cardModel = model;
+        cardActions = std::move(actions);
+        return std::make_unique<QWidget>();
+    }
     int refreshes = 0;
+    MenuCardModel cardModel;
+    MenuCardActions cardActions;
 };
 struct RecStatus final : StatusItem {
     Log& log;
@@ -225,7 +238,11 @@ struct Shell : Recorders {
     int quits = 0;
     std::unique_ptr<AppDelegate> delegate;
 
-    explicit Shell(int displays = 1) {
+    // `instance` decides the single-instance check (a fake that lets this copy run by default);
+    // `windows` stands in for the recording interface (the real windows' tests).
+    explicit Shell(int displays = 1,
+                   std::unique_ptr<SingleInstance> instance = std::make_unique<FakeSingleInstance>(),
+                   UserInterface* windows = nullptr) {
         if (displays > 1)
             desktop.screens->addMonitor(QStringLiteral("HDMI-1"), QRect(1440, 0, 1280, 1024), false);
         scope = std::make_unique<DesktopScope>(desktop.sources());
@@ -248,7 +265,7 @@ struct Shell : Recorders {
                         std::move(fac),
                         std::move(st),
                         std::move(sm),
-                        std::make_unique<FakeSingleInstance>(),
+                        std::move(instance),
                         std::move(ev),
                         [this](std::function<void()> h) {
                             hotKeyHandler = std::move(h);
@@ -259,10 +276,11 @@ struct Shell : Recorders {
                         {},
                         std::move(ss),
                         std::move(dl)};
-        delegate = std::make_unique<AppDelegate>(
-            settings,
-            ShellServices{weather, news, updater, saver, wallpaper, agent, themes, ui, loginItem, support},
-            std::move(p));
+        delegate =
+            std::make_unique<AppDelegate>(settings,
+                                          ShellServices{weather, news, updater, saver, wallpaper, agent,
+                                                        themes, windows ? *windows : ui, loginItem, support},
+                                          std::move(p));
     }
     void launch() {
         delegate->applicationDidFinishLaunching({});
@@ -278,6 +296,17 @@ class ShellTest : public ::testing::Test {
 protected:
     EnvGuard debug{"VELTA_DEBUG", "1"};
     void SetUp() override { SnowQuiet::reset(); }
+};
+
+// Shell tests that make widgets: the status menu and its card.
+class ShellWidgetTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ensureWidgetApplication();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            GTEST_SKIP() << "needs a QApplication";
+    }
 };
 
 } // namespace flurrin::test

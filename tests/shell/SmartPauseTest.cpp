@@ -219,6 +219,25 @@ TEST(SmartPause, ChecksEverySecondAndAsksTheSystemAgainEachPass) {
     EXPECT_EQ(s.inhibitors->refreshes, 2);
 }
 
+TEST(SmartPause, SwitchedOffItAsksTheSystemNothing) {
+    FakeScheduler scheduler;
+    Smart s;
+    s.settings.setSmartPause(false);
+    s.power->current = {Battery{10, 100, true}};
+    s.smart->start(scheduler);
+    scheduler.advance(5);
+    EXPECT_EQ(s.power->refreshes, 0);
+    EXPECT_EQ(s.inhibitors->refreshes, 0);
+    EXPECT_EQ(s.smart->reason(), std::nullopt);
+
+    s.settings.setSmartPause(true);
+    s.smart->check(); // as switching it on does
+    EXPECT_EQ(s.power->refreshes, 1);
+    EXPECT_EQ(s.smart->reason(), std::nullopt) << "answers from before it was switched off decide nothing";
+    scheduler.advance(1);
+    EXPECT_EQ(s.smart->reason(), PauseReason::battery);
+}
+
 TEST(SmartPause, AReusedProcessIdIsLookedUpAgain) {
     Smart s;
     constexpr std::int32_t pid = 4242;

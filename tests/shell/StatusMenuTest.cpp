@@ -3,9 +3,7 @@
 #include "ShellFixture.h"
 #include "foundation/Log.h"
 #include "services/fake/FakeUpdaterService.h"
-#include "support/EventLoop.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidgetAction>
@@ -16,15 +14,7 @@ using namespace flurrin::test;
 
 namespace {
 
-class StatusMenuTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        test::ensureWidgetApplication();
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            GTEST_SKIP() << "needs a QApplication";
-    }
-};
+class StatusMenuTest : public ShellWidgetTest {};
 
 // The menu's item texts in order; "card" for the card, "-" for a separator.
 QStringList items(QMenu& menu) {
@@ -81,6 +71,9 @@ TEST_F(StatusMenuTest, ItemsFollowTheState) {
         QMenu menu;
         s.delegate->menu().fill(menu, true);
         EXPECT_EQ(items(menu), c.expected);
+        // A tray menu has no keyboard focus until it opens: a key shown beside an item would do nothing.
+        for (QAction* a : menu.actions())
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
         s.delegate->menu().fill(menu, true);
         EXPECT_EQ(items(menu), c.expected) << "built afresh, nothing left over";
     }
@@ -121,28 +114,43 @@ TEST_F(StatusMenuTest, ItemsAct) {
     EXPECT_GT(s.factory->made.size(), made);
 }
 
-TEST_F(StatusMenuTest, CardValuesPerState) {
-    Shell s;
-    s.launch();
+TEST_F(StatusMenuTest, CardStatusTellsWhatTheTooltipTells) {
     const QDateTime midDecember(QDate(2026, 12, 15), QTime(12, 0));
-    StatusMenu& m = s.delegate->menu();
-
-    MenuCardModel card = m.cardModel(midDecember);
-    EXPECT_EQ(card.status,
-              L(u"Сніг іде") + QStringLiteral(" · ") + ShellActions::newYearCountdown(midDecember));
-    EXPECT_TRUE(card.snowing);
-    EXPECT_FALSE(card.update);
-
-    s.smart->current = PauseReason::battery;
-    card = m.cardModel(midDecember);
-    EXPECT_EQ(card.status, L(u"Сніг сховався: %@", {L(u"мало заряду")}));
-    EXPECT_FALSE(card.snowing);
-
-    s.settings.setPaused(true);
-    card = m.cardModel(midDecember);
-    EXPECT_EQ(card.status, L(u"Сніг на паузі"));
-    EXPECT_TRUE(card.paused);
-    EXPECT_FALSE(card.snowing);
+    const QString snowing =
+        L(u"Сніг іде") + QStringLiteral(" · ") + ShellActions::newYearCountdown(midDecember);
+    const QString invisible = L(u"Сніг не видно: немає композитора вікон");
+    struct Case {
+        const char* name;
+        bool compositor;
+        bool paused;
+        std::optional<PauseReason> reason;
+        QString status;
+        QString toolTip;
+    };
+    const std::vector<Case> cases = {
+        {"snowing", true, false, std::nullopt, snowing, L(u"Flurrin — сніг іде")},
+        {"smart reason", true, false, PauseReason::battery, L(u"Сніг сховався: %@", {L(u"мало заряду")}),
+         L(u"Flurrin — сніг сховався: %@", {L(u"мало заряду")})},
+        {"paused", true, true, PauseReason::battery, L(u"Сніг на паузі"), L(u"Flurrin — пауза")},
+        {"no compositor", false, false, std::nullopt, invisible,
+         L(u"Flurrin — сніг не видно: немає композитора вікон")},
+        {"no compositor, paused", false, true, std::nullopt, invisible,
+         L(u"Flurrin — сніг не видно: немає композитора вікон")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        s.factory->compositor = c.compositor;
+        s.settings.setPaused(c.paused);
+        s.launch();
+        s.smart->setReason(c.reason);
+        const MenuCardModel card = s.delegate->menu().cardModel(midDecember);
+        EXPECT_EQ(card.status, c.status);
+        EXPECT_EQ(s.status->toolTip, c.toolTip);
+        EXPECT_EQ(card.snowing, c.status == snowing) << "the green dot only while it snows";
+        EXPECT_EQ(card.paused, c.paused);
+        EXPECT_FALSE(card.update);
+    }
 }
 
 TEST_F(StatusMenuTest, CardButtonsCloseTheMenuAndAct) {
@@ -154,29 +162,27 @@ TEST_F(StatusMenuTest, CardButtonsCloseTheMenuAndAct) {
     StatusMenu menu(
         {s.settings, *s.smart, s.delegate->pause(), s.delegate->actions(), updater, s.ui, [] {}, [] {}});
 
-    auto card = s.delegate->menu().builders().card([&] { ++closes; });
-    EXPECT_EQ(card->findChildren<QPushButton*>().size(), 6) << "pause, three tiles, Santa, fireworks";
-    card->findChild<QPushButton*>(QStringLiteral("pause"))->click();
+    ASSERT_TRUE(menu.builders().card([&] { ++closes; }));
+    EXPECT_FALSE(s.ui.cardModel.update) << "no update offered";
+    s.ui.cardActions.pause();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(s.settings.paused());
 
-    // A tile sets the weather; under real weather the tiles are inert.
-    auto tiles = card->findChild<QWidget*>(QStringLiteral("weather"))->findChildren<QPushButton*>();
-    ASSERT_EQ(tiles.size(), 3);
-    tiles[2]->click();
+    // A tile sets the weather; a value out of range falls back to steady.
+    s.ui.cardActions.weather(2);
     EXPECT_EQ(s.settings.weather(), Weather::blizzard);
-    s.settings.setRealWeather(true);
-    card = s.delegate->menu().builders().card([] {});
-    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("weather"))->isEnabled());
+    EXPECT_EQ(closes, 2);
+    s.ui.cardActions.weather(7);
+    EXPECT_EQ(s.settings.weather(), Weather::steady);
 
-    // An update ready: a fourth row installs it and opens the main window.
+    // An update ready: the card offers it, and its button installs it and opens the main window.
     updater.currentState = UpdaterState::available;
-    auto withUpdate = menu.builders().card([&] { ++closes; });
-    QPushButton* update = withUpdate->findChild<QPushButton*>(QStringLiteral("update"));
-    ASSERT_NE(update, nullptr);
-    EXPECT_EQ(update->text(), QStringLiteral("⬇ ") + L(u"Оновити до %@", {QStringLiteral("2.1")}));
-    update->click();
+    menu.builders().card([&] { ++closes; });
+    EXPECT_EQ(s.ui.cardModel.update, QStringLiteral("2.1"));
+    s.log.clear();
+    s.ui.cardActions.update();
     EXPECT_EQ(updater.installs, 1);
+    EXPECT_EQ(s.log, (Log{"ui.showMain"}));
 }
 
 } // namespace

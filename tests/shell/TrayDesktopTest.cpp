@@ -12,7 +12,7 @@ using test::waitUntil;
 
 namespace {
 
-TEST(TrayDesktopTest, TheMenuOpensFromThePanelsTray) {
+TEST(TrayDesktopTest, TheMenuOpensOnEitherButtonInThePanelsTray) {
     test::ensureWidgetApplication();
     ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
     QProcess panel;
@@ -37,13 +37,20 @@ TEST(TrayDesktopTest, TheMenuOpensFromThePanelsTray) {
     // The tray maps the icon a moment after it embedded it.
     test::spinFor(500);
     const QPoint at = item.icon().geometry().center();
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                       QStringLiteral("click"), QStringLiteral("3")});
-    EXPECT_TRUE(waitUntil([&] { return item.menu().isVisible(); }));
-    EXPECT_EQ(fills, 1) << "built as it opens";
-    EXPECT_TRUE(withCard) << "an embedding tray shows the card in the menu";
-    item.menu().close();
+    // Linux trays open the menu on either button.
+    for (const char* button : {"1", "3"}) {
+        SCOPED_TRACE(button);
+        fills = 0;
+        withCard = false;
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QString::fromLatin1(button)});
+        EXPECT_TRUE(waitUntil([&] { return item.menu().isVisible(); }));
+        EXPECT_EQ(fills, 1) << "built as it opens";
+        EXPECT_TRUE(withCard) << "an embedding tray shows the card in the menu";
+        item.menu().close();
+        ASSERT_TRUE(waitUntil([&] { return !item.menu().isVisible(); }));
+    }
 
     panel.terminate();
     panel.waitForFinished(3000);

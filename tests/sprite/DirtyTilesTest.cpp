@@ -40,7 +40,8 @@ struct TilesCase {
 class DirtyTilesCases : public ::testing::TestWithParam<TilesCase> {};
 
 // Frames of scattered, overlapping and touching rectangles, some across the target's edges: the bands
-// cover exactly the touched tiles and never overlap (their areas add up to the region's).
+// cover exactly the touched tiles, never overlap (their areas add up to the region's) and make a region
+// that Qt's operations read right.
 TEST_P(DirtyTilesCases, CoverExactlyTheTouchedTilesWithoutOverlap) {
     const TilesCase& c = GetParam();
     SeededRandomSource random(7);
@@ -56,8 +57,14 @@ TEST_P(DirtyTilesCases, CoverExactlyTheTouchedTilesWithoutOverlap) {
         QRegion unioned;
         for (const QRect& r : region)
             unioned += r;
-        EXPECT_TRUE(unioned.xored(touchedTiles(rects, c.size, c.tile)).isEmpty());
+        const QRegion touched = touchedTiles(rects, c.size, c.tile);
+        EXPECT_TRUE(unioned.xored(touched).isEmpty());
         EXPECT_EQ(area(region), area(unioned)) << "bands overlap";
+        // A valid region: Qt's own operations on it agree with the rectangles it holds.
+        EXPECT_EQ(region, unioned);
+        EXPECT_TRUE(region.xored(touched).isEmpty());
+        const QRect half(0, 0, c.size.width() / 2, c.size.height());
+        EXPECT_EQ(area(region & half), area(touched & half));
     }
 }
 
@@ -68,16 +75,18 @@ INSTANTIATE_TEST_SUITE_P(Frames, DirtyTilesCases,
                                            TilesCase{"tinyTiles", {300, 200}, 2, 80, 9}),
                          [](const auto& c) { return std::string(c.param.name); });
 
-TEST(DirtyTiles, RunsOfTheSameColumnsBecomeOneBandAndTouchingRunsJoin) {
+TEST(DirtyTiles, RowsOfTheSameRunsBecomeOneBandAndTouchingRunsJoin) {
     DirtyTiles tiles;
-    // Two rectangles side by side in one row of tiles make one run; a tall one makes one band.
+    // Two rectangles side by side in one row of tiles make one run; a tall one continues its column in
+    // a band of its own once the rows below hold only it.
     const QRegion region =
         tiles.coalesce({QRect(0, 0, 8, 8), QRect(8, 2, 8, 4), QRect(40, 0, 4, 30)}, {100, 100}, 8);
-    std::vector<QRect> bands(region.begin(), region.end());
-    std::sort(bands.begin(), bands.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
-    ASSERT_EQ(bands.size(), 2u);
-    EXPECT_EQ(bands[0], QRect(0, 0, 16, 8));
-    EXPECT_EQ(bands[1], QRect(40, 0, 8, 32));
+    const std::vector<QRect> bands(region.begin(), region.end());
+    EXPECT_EQ(bands, (std::vector<QRect>{QRect(0, 0, 16, 8), QRect(40, 0, 8, 8), QRect(40, 8, 8, 24)}));
+    // Two tall ones side by side share their band; cut at the target's bottom edge.
+    const QRegion pair = tiles.coalesce({QRect(0, 80, 4, 30), QRect(20, 80, 4, 30)}, {100, 100}, 8);
+    EXPECT_EQ(std::vector<QRect>(pair.begin(), pair.end()),
+              (std::vector<QRect>{QRect(0, 80, 8, 20), QRect(16, 80, 8, 20)}));
 }
 
 TEST(DirtyTiles, NothingOrNothingInsideGivesAnEmptyRegion) {

@@ -38,12 +38,24 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
+std::optional<qint64> announcedLength(const HttpReply& reply) {
+    if (reply.announcedLength) return *reply.announcedLength < 0 ? std::nullopt : reply.announcedLength;
+    switch (reply.delivery) {
+    case HttpReply::Delivery::unsized:
+        return std::nullopt;
+    case HttpReply::Delivery::stream:
+        return reply.streamBytes;
+    default:
+        return reply.body.size();
+    }
+}
+
 QByteArray head(const HttpReply& reply) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
-    if (reply.delivery != HttpReply::Delivery::unsized)
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (const auto length = announcedLength(reply))
+        out += "Content-Length: " + QByteArray::number(*length) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
@@ -97,11 +109,27 @@ HttpReply HttpReply::withStatus(int status, const QByteArray& body) {
     return reply;
 }
 
-HttpTestServer::HttpTestServer() {
+HttpReply HttpReply::streamed(qint64 bytes, bool announced) {
+    HttpReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.delivery = Delivery::stream;
+    reply.streamBytes = bytes;
+    if (!announced) reply.announcedLength = -1;
+    return reply;
+}
+
+HttpReply HttpReply::trickled(const QByteArray& body, int intervalMs) {
+    HttpReply reply = ok(body);
+    reply.delivery = Delivery::trickle;
+    reply.trickleMs = intervalMs;
+    return reply;
+}
+
+HttpTestServer::HttpTestServer(quint16 port) {
     ensureCoreApplication();
     connect(&server_, &QTcpServer::newConnection, this, &HttpTestServer::accept);
-    const bool listening = server_.listen(QHostAddress::LocalHost, 0);
-    EXPECT_TRUE(listening) << server_.errorString().toStdString();
+    const bool listening = server_.listen(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(listening) << "port " << port << ": " << server_.errorString().toStdString();
     port_ = server_.serverPort();
 }
 
@@ -131,6 +159,7 @@ void HttpTestServer::close() {
         socket->deleteLater();
     }
     pending_.clear();
+    streaming_.clear();
 }
 
 void HttpTestServer::accept() {
@@ -139,6 +168,7 @@ void HttpTestServer::accept() {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             pending_.remove(socket);
+            streaming_.remove(socket);
             socket->deleteLater();
         });
     }
@@ -175,7 +205,45 @@ void HttpTestServer::answer(QTcpSocket* socket, const HttpReply& reply) {
         socket->write(head(reply) + reply.body);
         socket->disconnectFromHost();
         return;
+    case HttpReply::Delivery::stream:
+        socket->write(head(reply));
+        streaming_.insert(socket, reply.streamBytes);
+        // Tops up the socket as the client takes what was written, so the server never holds much.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { stream(socket); });
+        stream(socket);
+        return;
+    case HttpReply::Delivery::trickle: {
+        socket->write(head(reply));
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket,
+                [this, socket, timer, body = reply.body, next = qsizetype(0)]() mutable {
+                    if (next == body.size()) {
+                        timer->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid(next++, 1));
+                    ++bodyBytesSent_;
+                });
+        timer->start(reply.trickleMs);
+        return;
     }
+    }
+}
+
+void HttpTestServer::stream(QTcpSocket* socket) {
+    static const QByteArray filler(64 * 1024, 'x');
+    const auto left = streaming_.find(socket);
+    if (left == streaming_.end()) return;
+    while (*left > 0 && socket->bytesToWrite() < filler.size() * 4) {
+        const qint64 n = std::min<qint64>(*left, filler.size());
+        socket->write(filler.constData(), n);
+        *left -= n;
+        bodyBytesSent_ += n;
+    }
+    if (*left > 0) return;
+    streaming_.erase(left);
+    socket->disconnectFromHost();
 }
 
 } // namespace flurrin::test

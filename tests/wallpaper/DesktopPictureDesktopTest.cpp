@@ -45,13 +45,14 @@ QString picture(const QTemporaryDir& dir, const QString& name, QColor colour) {
 
 std::optional<bool> setAndWait(X11RootPictures& root, const PictureDisplay& display, const QString& path) {
     std::optional<bool> result;
-    root.set(display, path, PictureFit::fill, [&](bool ok) { result = ok; });
+    root.set(display, {path, {}, {}}, PictureFit::fill, [&](bool ok) { result = ok; });
     waitUntil([&] { return result.has_value(); }, 10000);
     return result;
 }
 
 TEST(RootPictureDesktop, APictureSetOnAMonitorShowsOnTheRootAndTheOthersKeepTheirs) {
     ensureGuiApplication();
+    clearRootPicture();
     QTemporaryDir dir;
     X11RootPictures root;
     const QColor red(220, 20, 30);
@@ -78,8 +79,9 @@ TEST(RootPictureDesktop, APictureSetOnAMonitorShowsOnTheRootAndTheOthersKeepThei
     std::optional<DesktopPictureState> state;
     root.read({whole, right}, [&](const DesktopPictureState& s) { state = s; });
     ASSERT_TRUE(waitUntil([&] { return state.has_value(); }));
-    EXPECT_EQ(state->shown, (std::map<QString, QString>{{QStringLiteral("left"), redPath},
-                                                        {QStringLiteral("right"), bluePath}}));
+    EXPECT_EQ(state->shown,
+              (std::map<QString, DesktopPicture>{{QStringLiteral("left"), {redPath, {}, {}}},
+                                                 {QStringLiteral("right"), {bluePath, {}, {}}}}));
     ASSERT_TRUE(state->configured);
     EXPECT_EQ(state->configured->size(), 2);
 }

@@ -4,6 +4,7 @@
 #include "support/HttpTestServer.h"
 #include "support/ManualClock.h"
 #include "support/ScratchHome.h"
+#include "support/SystemLogLines.h"
 #include "wallpaper/ResourceBundle.h"
 
 #include <QDir>
@@ -62,12 +63,14 @@ struct ThemesRig : ::testing::Test {
         return document;
     }
 
-    void makeThemes() {
-        themes = std::make_unique<Themes>(
-            bundle,
-            ThemeStoreConfig{server.root() + QStringLiteral("/themes/themes.json"), true, 5000, 5000});
+    ThemeStoreConfig config() const {
+        return ThemeStoreConfig{server.root() + QStringLiteral("/themes/themes.json"), true, 5000, 5000};
+    }
+    void makeThemes(const ThemeStoreConfig& c) {
+        themes = std::make_unique<Themes>(bundle, c);
         themes->onThemeLanded = [this] { ++landings; };
     }
+    void makeThemes() { makeThemes(config()); }
     void loadCatalog() {
         themes->refreshCatalog(true);
         ASSERT_TRUE(waitUntil([&] { return !themes->list().empty(); }));
@@ -137,6 +140,19 @@ TEST_F(ThemesRig, ADownloadLandsWholeAndCallsEveryWaiterOnceInOrder) {
     themes->download(QStringLiteral("lake"), [&] { now = true; });
     EXPECT_TRUE(now);
     EXPECT_EQ(server.requestCount(), 7);
+}
+
+// A catalogue that states no size for the theme (or too small a one): the progress shown never passes 1.
+TEST_F(ThemesRig, DownloadProgressNeverPassesTheWhole) {
+    serveCatalog({QStringLiteral("lake")});
+    makeThemes();
+    loadCatalog();
+    std::vector<double> shown;
+    themes->onChange = [&] { shown.push_back(themes->progress().value(QStringLiteral("lake"), 0)); };
+    themes->download(QStringLiteral("lake"), {});
+    ASSERT_TRUE(waitUntil([&] { return themes->ready(QStringLiteral("lake")); }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 1.0);
 }
 
 TEST_F(ThemesRig, ABadDigestFailsTheThemeAndKeepsTheOldFolder) {
@@ -224,6 +240,105 @@ TEST_F(ThemesRig, OnlyHttpsAddressesAreFetched) {
         ASSERT_TRUE(waitUntil([&] { return themes->failed().contains(QStringLiteral("lake")); }));
         EXPECT_EQ(server.requestCount(), before);
     }
+}
+
+// What a server may do wrong with a picture; the size the catalogue states is the cap.
+TEST_F(ThemesRig, APictureBeyondItsBoundsFailsItsThemeAndTheNextThemeRuns) {
+    const QByteArray dawn = pictureBytes(QStringLiteral("lake"), QStringLiteral("dawn"));
+    const QString dawnPath = QStringLiteral("/themes/lake/dawn.jpg");
+    const struct {
+        const char* name;
+        HttpReply reply;
+        QString why;
+    } cases[] = {
+        {"longer than the catalogue's size", HttpReply::streamed(qint64(1) << 30, false),
+         QStringLiteral("longer than %1 bytes").arg(dawn.size())},
+        {"announcing more than the catalogue's size", HttpReply::streamed(qint64(1) << 30),
+         QStringLiteral("announces 1073741824 bytes")},
+        {"announcing less than it sends",
+         [&] {
+             HttpReply r = HttpReply::streamed(qint64(1) << 30, false);
+             r.announcedLength = dawn.size();
+             return r;
+         }(),
+         QStringLiteral("HTTP 200 / checksum")},
+        {"trickling in", HttpReply::trickled(dawn, 100), QStringLiteral("no whole answer within 1 s")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemLogLines log;
+        serveCatalog({QStringLiteral("lake"), QStringLiteral("pier")});
+        server.serve(dawnPath, c.reply);
+        ThemeStoreConfig cfg = config();
+        cfg.fileDeadlineMs = 1000;
+        makeThemes(cfg);
+        loadCatalog();
+        const qint64 sentBefore = server.bodyBytesSent();
+        themes->downloadAll();
+        ASSERT_TRUE(waitUntil([&] { return themes->progress().isEmpty(); }, 20000));
+        EXPECT_TRUE(themes->failed().contains(QStringLiteral("lake")));
+        EXPECT_TRUE(themes->ready(QStringLiteral("pier"))) << "the queue moved on";
+        EXPECT_FALSE(QFileInfo::exists(ThemeFiles::dir() + QStringLiteral("/.lake.part")));
+        EXPECT_LT(server.bodyBytesSent() - sentBefore, qint64(16) << 20) << "the server was not read on";
+        const QStringList failures = log.with(QStringLiteral("theme lake download failed"));
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().contains(c.why)) << failures.first().toStdString();
+        QDir(ThemeFiles::dir()).removeRecursively();
+    }
+}
+
+TEST_F(ThemesRig, ACatalogueOrThumbnailBeyondItsBoundsChangesNothing) {
+    const QByteArray thumb = "a small picture";
+    QJsonObject document = QJsonDocument::fromJson(serveCatalog({QStringLiteral("lake")})).object();
+    QJsonArray list = document.value(QStringLiteral("themes")).toArray();
+    QJsonObject lake = list[0].toObject();
+    lake.insert(QStringLiteral("thumb"), QStringLiteral("thumbs/lake.jpg"));
+    lake.insert(QStringLiteral("thumbSha256"), Themes::hex(thumb));
+    document.insert(QStringLiteral("themes"), QJsonArray{lake});
+    const QByteArray catalog = QJsonDocument(document).toJson();
+    const QString catalogPath = QStringLiteral("/themes/themes.json");
+    const QString thumbPath = QStringLiteral("/themes/thumbs/lake.jpg");
+    const QString storedThumb = ThemeFiles::dir() + QStringLiteral("/thumbs/lake.jpg");
+
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } unbound[] = {
+        {"longer than it may be", HttpReply::streamed(qint64(1) << 30, false)},
+        {"announcing more than it may be", HttpReply::streamed(qint64(1) << 30)},
+        {"trickling in", HttpReply::trickled(thumb, 100)},
+    };
+    ThemeStoreConfig cfg = config();
+    cfg.catalogDeadlineMs = 500;
+    cfg.thumbDeadlineMs = 500;
+    for (const auto& c : unbound) {
+        SCOPED_TRACE(c.name);
+        const qint64 sentBefore = server.bodyBytesSent();
+        server.serve(catalogPath, c.reply);
+        makeThemes(cfg);
+        const auto before = themes->list();
+        const int requests = server.requestCount();
+        themes->refreshCatalog(true);
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount() > requests; }));
+        spinFor(800);
+        EXPECT_EQ(themes->list(), before) << "the catalogue";
+        EXPECT_FALSE(QFileInfo::exists(ThemeFiles::dir() + QStringLiteral("/themes.json")));
+
+        server.serve(catalogPath, HttpReply::ok(catalog));
+        server.serve(thumbPath, c.reply);
+        themes->refreshCatalog(true);
+        ASSERT_TRUE(waitUntil([&] { return themes->list().size() == 1; }));
+        spinFor(800);
+        EXPECT_EQ(themes->changes(), 0) << "the thumbnail";
+        EXPECT_FALSE(QFileInfo::exists(storedThumb));
+        EXPECT_LT(server.bodyBytesSent() - sentBefore, qint64(32) << 20) << "the server was not read on";
+        QDir(ThemeFiles::dir()).removeRecursively();
+    }
+    server.serve(thumbPath, HttpReply::ok(thumb, "image/jpeg"));
+    makeThemes(cfg);
+    loadCatalog();
+    ASSERT_TRUE(waitUntil([&] { return themes->changes() == 1; }));
+    EXPECT_EQ(readFile(storedThumb), thumb);
 }
 
 } // namespace

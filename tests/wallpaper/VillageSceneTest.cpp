@@ -118,6 +118,27 @@ TEST(VillageScene, WindowsLightAtNightAndStayDarkByDay) {
     EXPECT_EQ(starsShown, static_cast<int>(night.stars().size()));
 }
 
+// At dusk the windows light one after another: each once the night is deeper than its threshold less 0.15.
+TEST(VillageScene, AtDuskOnlyTheWindowsWhoseTimeHasComeAreLit) {
+    VillageScene dusk(QSizeF(800, 500), environment());
+    dusk.setFixedDate(at(15) + 20 * 60);
+    dusk.update(0);
+    dusk.update(2);
+    const double night = dusk.shown()->night;
+    ASSERT_GT(night, 0.3);
+    ASSERT_LT(night, 0.6);
+    int litEarly = 0;
+    int dark = 0;
+    for (const auto& [glow, threshold] : dusk.lights()) {
+        const bool due = threshold - 0.15 < night;
+        EXPECT_EQ(glow->alpha() > 0, due) << threshold;
+        if (due && threshold >= night) ++litEarly;
+        if (!due) ++dark;
+    }
+    EXPECT_GT(litEarly, 0) << "windows lit before the night reaches their threshold itself";
+    EXPECT_GT(dark, 0);
+}
+
 TEST(VillageScene, TheMoonShowsOnlyAboveTheHorizonAndWhenLit) {
     // The evening of 27 January: a bright moon high in the south-east.
     VillageScene evening(QSizeF(800, 500), environment());

@@ -122,6 +122,44 @@ TEST_F(AgentRig, NoExecutableOrNoUserManagerMeansNoAgent) {
     EXPECT_FALSE(QFileInfo::exists(unit(WallpaperUnits::service)));
 }
 
+// The tick chooses its desktop's backend the way the application did, and reaches that desktop's tools
+// over the same session bus: the unit carries both. A session without a desktop name carries an empty one,
+// so the user manager's own environment cannot choose another backend.
+TEST(WallpaperUnits, TheUnitCarriesTheDesktopAndItsSessionBus) {
+    const struct {
+        const char* desktop; // null: unset
+        const char* bus;
+        QStringList carried;
+        QStringList notCarried;
+    } rows[] = {
+        {"GNOME",
+         "unix:path=/run/user/1000/bus",
+         {QStringLiteral("XDG_CURRENT_DESKTOP=GNOME"),
+          QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus")},
+         {}},
+        {nullptr,
+         nullptr,
+         {QStringLiteral("XDG_CURRENT_DESKTOP=")},
+         {QStringLiteral("DBUS_SESSION_BUS_ADDRESS")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.desktop ? row.desktop : "no desktop");
+        const auto desktop = row.desktop ? std::make_unique<EnvGuard>("XDG_CURRENT_DESKTOP", row.desktop)
+                                         : std::make_unique<EnvGuard>("XDG_CURRENT_DESKTOP");
+        const auto bus = row.bus ? std::make_unique<EnvGuard>("DBUS_SESSION_BUS_ADDRESS", row.bus)
+                                 : std::make_unique<EnvGuard>("DBUS_SESSION_BUS_ADDRESS");
+        const QStringList environment = WallpaperAgent::currentEnvironment();
+        for (const QString& entry : row.carried)
+            EXPECT_TRUE(environment.contains(entry)) << entry.toStdString();
+        for (const QString& name : row.notCarried)
+            EXPECT_FALSE(environment.join(u'\n').contains(name)) << name.toStdString();
+        const auto service = WallpaperUnits::serviceText(QStringLiteral("/opt/flurrin"), environment);
+        ASSERT_TRUE(service);
+        for (const QString& entry : row.carried)
+            EXPECT_TRUE(service->contains(QStringLiteral("Environment=\"") + entry + u'"'));
+    }
+}
+
 TEST(WallpaperUnits, TheGeneratedUnitsPassSystemdsCheck) {
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed: the units are not verified";

@@ -6,7 +6,8 @@
 
 namespace flurrin {
 
-// A scripted desktop: what each display shows, and every set in order. Answers at once.
+// A scripted desktop: what each display shows (a picture with nothing kept beside it), and every set in
+// order. Answers at once.
 class FakeDesktopPictures final : public DesktopPictures {
 public:
     struct Set {
@@ -26,11 +27,14 @@ public:
 
     void read(const std::vector<PictureDisplay>&, std::function<void(DesktopPictureState)> done) override {
         ++reads;
-        done(DesktopPictureState{shown, configured});
+        DesktopPictureState state{{}, configured};
+        for (const auto& [display, path] : shown)
+            state.shown[display] = {path, {}, {}};
+        done(state);
     }
-    void set(const PictureDisplay& display, const QString& path, PictureFit fit,
+    void set(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
              std::function<void(bool)> done) override {
-        auto finish = [this, display, path, fit, done = std::move(done)] {
+        auto finish = [this, display, path = picture.path, fit, done = std::move(done)] {
             const bool exists = QFileInfo(path).isFile();
             if (exists) {
                 shown[display.id] = path;

@@ -8,10 +8,10 @@ namespace flurrin {
 class FakeScreenSaver final : public ScreenSaverSource {
 public:
     Handlers handlers;
-    double idle = 0;
+    std::optional<double> idle = 0;
 
     void start(Handlers h) override { handlers = std::move(h); }
-    double idleSeconds() override { return idle; }
+    std::optional<double> idleSeconds() override { return idle; }
 };
 
 } // namespace flurrin

@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QUrl>
-#include <memory>
 
 namespace flurrin {
 namespace {
@@ -26,13 +25,9 @@ GSettingsPictures::Schema GSettingsPictures::mate() {
             QStringLiteral("zoom")};
 }
 
-GSettingsPictures::GSettingsPictures(ProcessRunner& processes, Schema schema,
-                                     std::function<QString()> rememberedOptions,
-                                     std::function<void(const QString&)> rememberOptions)
+GSettingsPictures::GSettingsPictures(ProcessRunner& processes, Schema schema)
     : processes_(processes)
-    , schema_(std::move(schema))
-    , rememberedOptions_(std::move(rememberedOptions))
-    , rememberOptions_(std::move(rememberOptions)) {}
+    , schema_(std::move(schema)) {}
 
 QString GSettingsPictures::variantString(const QString& text) {
     QString out = QStringLiteral("'");
@@ -62,75 +57,97 @@ std::optional<QString> GSettingsPictures::pathOf(const QString& stored) const {
     return url.isLocalFile() ? std::optional<QString>(url.toLocalFile()) : std::nullopt;
 }
 
-void GSettingsPictures::get(const QString& key, std::function<void(std::optional<QString>)> done) {
+QString GSettingsPictures::storedValue(const QString& path) const {
+    return schema_.storesUri ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) : path;
+}
+
+// Reads `keys` one after another; a key that gsettings does not answer is left out.
+void GSettingsPictures::get(const QStringList& keys, std::map<QString, QString> got,
+                            std::function<void(std::map<QString, QString>)> done) {
+    if (keys.isEmpty()) {
+        done(std::move(got));
+        return;
+    }
+    const QString key = keys.first();
     processes_.run(gsettings, {QStringLiteral("get"), schema_.schema, key},
-                   [done = std::move(done)](int status, const QByteArray& output) {
-                       done(status == 0 ? parseVariantString(QString::fromUtf8(output)) : std::nullopt);
+                   [this, key, rest = keys.mid(1), got = std::move(got),
+                    done = std::move(done)](int status, const QByteArray& output) mutable {
+                       if (const auto value =
+                               status == 0 ? parseVariantString(QString::fromUtf8(output)) : std::nullopt)
+                           got[key] = *value;
+                       get(rest, std::move(got), std::move(done));
                    });
 }
 
-void GSettingsPictures::put(const QString& key, const QString& value, std::function<void(bool)> done) {
+// Writes the values one after another; ok when every write succeeded.
+void GSettingsPictures::put(std::vector<std::pair<QString, QString>> values, std::function<void(bool)> done,
+                            bool ok) {
+    if (values.empty()) {
+        done(ok);
+        return;
+    }
+    const auto [key, value] = values.front();
+    values.erase(values.begin());
     processes_.run(gsettings, {QStringLiteral("set"), schema_.schema, key, variantString(value)},
-                   [done = std::move(done)](int status, const QByteArray&) { done(status == 0); });
+                   [this, values = std::move(values), done = std::move(done), ok](int status,
+                                                                                  const QByteArray&) mutable {
+                       put(std::move(values), std::move(done), ok && status == 0);
+                   });
 }
 
 void GSettingsPictures::read(const std::vector<PictureDisplay>& displays,
                              std::function<void(DesktopPictureState)> done) {
-    get(schema_.pictureKey, [this, displays, done = std::move(done)](std::optional<QString> picture) {
-        auto finish = [this, displays, done, picture](std::optional<QString> dark) {
-            DesktopPictureState state;
-            if (!picture) {
-                done(state); // gsettings did not answer: nothing is known
-                return;
+    QStringList keys{schema_.pictureKey, optionsKey};
+    if (!schema_.darkKey.isEmpty()) keys << schema_.darkKey;
+    get(keys, {}, [this, displays, done = std::move(done)](const std::map<QString, QString>& got) {
+        DesktopPictureState state;
+        const auto picture = got.find(schema_.pictureKey);
+        if (picture == got.end()) {
+            done(state); // gsettings did not answer: nothing is known
+            return;
+        }
+        state.configured = QStringList{};
+        DesktopPicture shown;
+        for (const auto& [key, value] : got) {
+            if (key == optionsKey) {
+                shown.options[key] = value;
+            } else if (const auto path = pathOf(value)) {
+                state.configured->append(*path);
+                if (key == schema_.pictureKey)
+                    shown.path = *path;
+                else
+                    shown.pictures[key] = *path;
             }
-            state.configured = QStringList{};
-            for (const auto& value : {picture, dark})
-                if (const auto path = value ? pathOf(*value) : std::nullopt) state.configured->append(*path);
-            if (const auto path = pathOf(*picture))
-                for (const PictureDisplay& d : displays)
-                    state.shown[d.id] = *path;
-            done(state);
-        };
-        if (schema_.darkKey.isEmpty())
-            finish(std::nullopt);
-        else
-            get(schema_.darkKey, finish);
+        }
+        if (!shown.path.isEmpty())
+            for (const PictureDisplay& d : displays)
+                state.shown[d.id] = shown;
+        done(state);
     });
 }
 
-void GSettingsPictures::set(const PictureDisplay&, const QString& path, PictureFit fit,
+void GSettingsPictures::set(const PictureDisplay&, const DesktopPicture& picture, PictureFit fit,
                             std::function<void(bool)> done) {
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(picture.path).isFile()) {
         done(false);
         return;
     }
-    const QString value = schema_.storesUri ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) : path;
-    const QString optionsKey = QStringLiteral("picture-options");
-    auto setPicture = [this, value, fit, optionsKey, done = std::move(done)] {
-        put(schema_.pictureKey, value, [this, value, fit, optionsKey, done](bool ok) {
-            auto setOptions = [this, fit, optionsKey, ok, done](bool) {
-                const QString options = fit == PictureFit::fill ? schema_.fillOptions : rememberedOptions_();
-                if (options.isEmpty()) {
-                    done(ok);
-                    return;
-                }
-                put(optionsKey, options, [ok, done](bool) { done(ok); });
-            };
-            if (schema_.darkKey.isEmpty())
-                setOptions(true);
-            else
-                put(schema_.darkKey, value, setOptions);
-        });
-    };
-    if (fit != PictureFit::fill) {
-        setPicture();
-        return;
+    const QString value = storedValue(picture.path);
+    std::vector<std::pair<QString, QString>> values{{schema_.pictureKey, value}};
+    if (fit == PictureFit::fill) {
+        if (!schema_.darkKey.isEmpty()) values.emplace_back(schema_.darkKey, value);
+        values.emplace_back(optionsKey, schema_.fillOptions);
+    } else {
+        // The user's own dark picture, while it is there; else the light one, as the desktop would.
+        if (!schema_.darkKey.isEmpty()) {
+            const auto dark = picture.pictures.find(schema_.darkKey);
+            const bool kept = dark != picture.pictures.end() && QFileInfo(dark->second).isFile();
+            values.emplace_back(schema_.darkKey, kept ? storedValue(dark->second) : value);
+        }
+        if (const auto options = picture.options.find(optionsKey); options != picture.options.end())
+            values.emplace_back(optionsKey, options->second);
     }
-    // The user's own options, remembered before ours replace them.
-    get(optionsKey, [this, setPicture](std::optional<QString> options) {
-        if (options && *options != schema_.fillOptions) rememberOptions_(*options);
-        setPicture();
-    });
+    put(std::move(values), std::move(done));
 }
 
 } // namespace flurrin

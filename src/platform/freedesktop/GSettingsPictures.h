@@ -10,8 +10,9 @@ namespace flurrin {
 class ProcessRunner;
 
 // The desktop picture of GNOME, Cinnamon and MATE through `gsettings`: one picture for every display
-// (the light and dark keys where the desktop has both). Before our first picture replaces the user's,
-// the user's picture options are remembered so that they come back with the user's picture.
+// (the light and dark keys where the desktop has both), fitted by the picture options. A display's
+// picture keeps the dark key's picture and the options beside it, so the user's own pair comes back
+// whole.
 class GSettingsPictures final : public DesktopPictures {
 public:
     struct Schema {
@@ -24,15 +25,14 @@ public:
     static Schema gnome();
     static Schema cinnamon();
     static Schema mate();
+    // The key of the picture options, the same in every schema.
+    static inline const QString optionsKey = QStringLiteral("picture-options");
 
-    // `rememberedOptions` and `rememberOptions` read and keep the user's picture options across
-    // processes (the settings store), as plain texts such as "scaled".
-    GSettingsPictures(ProcessRunner& processes, Schema schema, std::function<QString()> rememberedOptions,
-                      std::function<void(const QString&)> rememberOptions);
+    GSettingsPictures(ProcessRunner& processes, Schema schema);
 
     void read(const std::vector<PictureDisplay>& displays,
               std::function<void(DesktopPictureState)> done) override;
-    void set(const PictureDisplay& display, const QString& path, PictureFit fit,
+    void set(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
              std::function<void(bool)> done) override;
 
     // A text as a GVariant string literal: single-quoted, with quotes and backslashes escaped.
@@ -41,14 +41,14 @@ public:
     static std::optional<QString> parseVariantString(const QString& printed);
 
 private:
-    void get(const QString& key, std::function<void(std::optional<QString>)> done);
-    void put(const QString& key, const QString& value, std::function<void(bool)> done);
+    void get(const QStringList& keys, std::map<QString, QString> got,
+             std::function<void(std::map<QString, QString>)> done);
+    void put(std::vector<std::pair<QString, QString>> values, std::function<void(bool)> done, bool ok = true);
     std::optional<QString> pathOf(const QString& stored) const;
+    QString storedValue(const QString& path) const;
 
     ProcessRunner& processes_;
     Schema schema_;
-    std::function<QString()> rememberedOptions_;
-    std::function<void(const QString&)> rememberOptions_;
 };
 
 } // namespace flurrin

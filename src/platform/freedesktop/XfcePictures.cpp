@@ -17,11 +17,27 @@ QString monitorPrefix(const QString& displayId) {
     return QStringLiteral("/backdrop/screen0/monitor") + displayId + u'/';
 }
 
-bool isLastImage(const QString& property) {
+const QRegularExpression& workspaceProperty() {
     static const QRegularExpression pattern(
-        QStringLiteral("^/backdrop/screen\\d+/monitor[^/]+/workspace\\d+/last-image$"));
-    return pattern.match(property).hasMatch();
+        QStringLiteral("^/backdrop/screen\\d+/monitor[^/]+/(workspace\\d+)/(last-image|image-style)$"));
+    return pattern;
 }
+
+// Workspace ("workspace<n>") -> value of `leaf` ("last-image" or "image-style"), for the monitor of
+// `prefix`, or for every monitor when `prefix` is empty.
+std::map<QString, QString> workspaceValues(const QMap<QString, QString>& properties, const QString& prefix,
+                                           QStringView leaf) {
+    std::map<QString, QString> values;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const QRegularExpressionMatch match = workspaceProperty().match(it.key());
+        if (match.hasMatch() && match.capturedView(2) == leaf && it.key().startsWith(prefix))
+            values[prefix.isEmpty() ? it.key() : match.captured(1)] = it.value();
+    }
+    return values;
+}
+
+const QString lastImage = QStringLiteral("last-image");
+const QString imageStyle = QStringLiteral("image-style");
 
 } // namespace
 
@@ -54,24 +70,28 @@ void XfcePictures::read(const std::vector<PictureDisplay>& displays,
             return;
         }
         state.configured = QStringList{};
-        for (auto it = properties->cbegin(); it != properties->cend(); ++it) {
-            if (!isLastImage(it.key())) continue;
-            state.configured->append(it.value());
-            for (const PictureDisplay& d : displays)
-                if (it.key().startsWith(monitorPrefix(d.id)) && !state.shown.contains(d.id))
-                    state.shown[d.id] = it.value();
+        for (const auto& [property, path] : workspaceValues(*properties, {}, lastImage))
+            state.configured->append(path);
+        for (const PictureDisplay& d : displays) {
+            DesktopPicture picture{{},
+                                   workspaceValues(*properties, monitorPrefix(d.id), lastImage),
+                                   workspaceValues(*properties, monitorPrefix(d.id), imageStyle)};
+            if (picture.pictures.empty()) continue;
+            // The first workspace's picture stands for the monitor.
+            picture.path = picture.pictures.begin()->second;
+            state.shown[d.id] = std::move(picture);
         }
         done(state);
     });
 }
 
-void XfcePictures::set(const PictureDisplay& display, const QString& path, PictureFit fit,
+void XfcePictures::set(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
                        std::function<void(bool)> done) {
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(picture.path).isFile()) {
         done(false);
         return;
     }
-    list([this, display, path, fit,
+    list([this, display, picture, fit,
           done = std::move(done)](std::optional<QMap<QString, QString>> properties) {
         if (!properties) {
             done(false);
@@ -79,23 +99,36 @@ void XfcePictures::set(const PictureDisplay& display, const QString& path, Pictu
         }
         const QString prefix = monitorPrefix(display.id);
         QStringList workspaces;
-        for (auto it = properties->cbegin(); it != properties->cend(); ++it)
-            if (isLastImage(it.key()) && it.key().startsWith(prefix))
-                workspaces << it.key().chopped(QStringLiteral("last-image").size());
+        for (const auto& [workspace, path] : workspaceValues(*properties, prefix, lastImage))
+            workspaces << workspace;
         // A monitor the desktop has not configured yet starts with its first workspace.
         const bool create = workspaces.isEmpty();
-        if (create) workspaces << prefix + QStringLiteral("workspace0/");
+        if (create) workspaces << QStringLiteral("workspace0");
+        const auto property = [&prefix](const QString& workspace, const QString& leaf) {
+            return QStringList{QStringLiteral("-c"), channel, QStringLiteral("-p"),
+                               prefix + workspace + u'/' + leaf};
+        };
         std::vector<QStringList> commands;
         for (const QString& workspace : workspaces) {
-            QStringList image{QStringLiteral("-c"), channel,
-                              QStringLiteral("-p"), workspace + QStringLiteral("last-image"),
-                              QStringLiteral("-s"), path};
+            QString path = picture.path;
+            QString style = zoomed;
+            if (fit == PictureFit::restore) {
+                // Each workspace's own picture while it is there, and its own style; a style the user
+                // never set is left unset again.
+                const auto own = picture.pictures.find(workspace);
+                if (own != picture.pictures.end() && QFileInfo(own->second).isFile()) path = own->second;
+                const auto ownStyle = picture.options.find(workspace);
+                style = ownStyle != picture.options.end() ? ownStyle->second : QString();
+            }
+            QStringList image = property(workspace, lastImage) << QStringLiteral("-s") << path;
             if (create) image << QStringLiteral("-n") << QStringLiteral("-t") << QStringLiteral("string");
             commands.push_back(image);
-            if (fit == PictureFit::fill)
-                commands.push_back({QStringLiteral("-c"), channel, QStringLiteral("-p"),
-                                    workspace + QStringLiteral("image-style"), QStringLiteral("-s"), zoomed,
-                                    QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int")});
+            if (!style.isEmpty())
+                commands.push_back(property(workspace, imageStyle)
+                                   << QStringLiteral("-s") << style << QStringLiteral("-n")
+                                   << QStringLiteral("-t") << QStringLiteral("int"));
+            else if (properties->contains(prefix + workspace + u'/' + imageStyle))
+                commands.push_back(property(workspace, imageStyle) << QStringLiteral("-r"));
         }
         runAll(commands, done);
     });

@@ -2,7 +2,6 @@
 
 #include "foundation/Log.h"
 
-#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
@@ -57,14 +56,12 @@ std::shared_ptr<X11Connection> X11Connection::open(const char* display) {
     c->screen_ = it.data;
     c->root_ = it.data->root;
 
-    std::array<xcb_intern_atom_cookie_t, atomNames.size()> cookies{};
+    std::vector<xcb::Request<xcb_intern_atom_reply>> interned;
+    for (const char* name : atomNames)
+        interned.emplace_back(conn,
+                              xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
     for (std::size_t i = 0; i < atomNames.size(); ++i)
-        cookies[i] =
-            xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(atomNames[i])), atomNames[i]);
-    for (std::size_t i = 0; i < atomNames.size(); ++i) {
-        auto reply = xreply(xcb_intern_atom_reply(conn, cookies[i], nullptr));
-        c->atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+        c->atoms_[i] = interned[i] ? interned[i]->atom : xcb_atom_t{XCB_ATOM_NONE};
     c->countRoundTrip();
 
     // Root: property changes (client list, desktops, work area) and its children's moves and maps.
@@ -98,7 +95,7 @@ void X11Connection::removeHandler(int id) {
 
 void X11Connection::drain() {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(conn_)) {
-        auto event = xreply(raw);
+        auto event = xcb::reply(raw);
         // Errors of unchecked requests land here: a window gone between two requests is expected.
         if ((event->response_type & 0x7f) == 0) continue;
         for (const auto& [id, handler] : handlers_)
@@ -106,7 +103,7 @@ void X11Connection::drain() {
     }
 }
 
-std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(xcb_get_property_reply_t* r,
+std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(const xcb_get_property_reply_t* r,
                                                                    xcb_atom_t type, std::size_t minCount) {
     if (!r || r->type != type || r->format != 32) return std::nullopt;
     const int length = xcb_get_property_value_length(r);
@@ -120,15 +117,9 @@ std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(xcb_get_prope
 
 std::optional<std::vector<std::uint32_t>>
 X11Connection::readCardinals(xcb_window_t w, Atom property, xcb_atom_t type, std::size_t minCount) {
-    const auto cookie = xcb_get_property(conn_, 0, w, atom(property), type, 0, 1024);
-    auto reply = xreply(xcb_get_property_reply(conn_, cookie, nullptr));
+    xcb::PropertyRequest reply = xcb::getProperty(conn_, w, atom(property), type, 1024);
     countRoundTrip();
     return cardinals(reply.get(), type, minCount);
-}
-
-xcb_connection_t* qtConnection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace flurrin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/Xcb.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -70,8 +72,8 @@ public:
     std::uint64_t roundTrips() const { return roundTrips_; }
 
     // Reads a 32-bit property value list of `type`; none when missing or malformed.
-    static std::optional<std::vector<std::uint32_t>> cardinals(xcb_get_property_reply_t* r, xcb_atom_t type,
-                                                               std::size_t minCount);
+    static std::optional<std::vector<std::uint32_t>> cardinals(const xcb_get_property_reply_t* r,
+                                                               xcb_atom_t type, std::size_t minCount);
     // One blocking property read (for rare queries).
     std::optional<std::vector<std::uint32_t>> readCardinals(xcb_window_t w, Atom property, xcb_atom_t type,
                                                             std::size_t minCount);
@@ -88,14 +90,5 @@ private:
     int nextHandler_ = 1;
     std::uint64_t roundTrips_ = 0;
 };
-
-// Qt's own connection to the display, for requests about Qt's windows; null off X11.
-xcb_connection_t* qtConnection();
-
-// A reply freed with free(), as xcb requires.
-template <class T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> XReply<T> xreply(T* p) {
-    return XReply<T>(p, &std::free);
-}
 
 } // namespace flurrin

@@ -24,11 +24,10 @@ void X11Pointer::readModifierMap() {
     mapStale_ = false;
     xcb_connection_t* c = connection_->get();
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const auto modCookie = xcb_get_modifier_mapping(c);
-    const auto keyCookie = xcb_get_keyboard_mapping(
-        c, setup->min_keycode, static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1));
-    auto mods = xreply(xcb_get_modifier_mapping_reply(c, modCookie, nullptr));
-    auto keys = xreply(xcb_get_keyboard_mapping_reply(c, keyCookie, nullptr));
+    xcb::Request<xcb_get_modifier_mapping_reply> mods(c, xcb_get_modifier_mapping(c));
+    xcb::Request<xcb_get_keyboard_mapping_reply> keys(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode,
+                                    static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)));
     connection_->countRoundTrip();
     if (!mods || !keys || keys->keysyms_per_keycode == 0) return;
 
@@ -61,7 +60,7 @@ std::optional<PointerState> X11Pointer::state() {
     connection_->drain();
     if (mapStale_) readModifierMap();
     xcb_connection_t* c = connection_->get();
-    auto r = xreply(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_->root()), nullptr));
+    xcb::Request<xcb_query_pointer_reply> r(c, xcb_query_pointer(c, connection_->root()));
     connection_->countRoundTrip();
     if (!r) return std::nullopt;
     PointerState s;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11RootPictures.h"
 
 #include "foundation/Log.h"
+#include "platform/x11/Xcb.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,15 +11,9 @@
 #include <QJsonObject>
 #include <cstdlib>
 #include <memory>
-#include <xcb/xcb.h>
 
 namespace flurrin {
 namespace {
-
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> Reply<T> reply(T* p) {
-    return Reply<T>(p, &std::free);
-}
 
 // One short connection to the server, closed when it goes.
 class Connection {
@@ -42,21 +37,15 @@ public:
     const xcb_screen_t& screen() const { return *screen_; }
     xcb_window_t root() const { return screen_->root; }
 
-    xcb_atom_t atom(const char* name) const {
-        auto r = reply(xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
-        return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    xcb_atom_t atom(const char* name) const { return xcb::atom(c_, name); }
     std::optional<xcb_pixmap_t> pixmapProperty(xcb_atom_t property) const {
-        auto r = reply(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root(), property, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        xcb::PropertyRequest r = xcb::getProperty(c_, root(), property, XCB_ATOM_PIXMAP, 1);
         if (!r || r->type != XCB_ATOM_PIXMAP || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
             return std::nullopt;
         return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(r.get()));
     }
     QByteArray textProperty(xcb_atom_t property) const {
-        auto r = reply(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr));
+        xcb::PropertyRequest r = xcb::getProperty(c_, root(), property, XCB_GET_PROPERTY_TYPE_ANY, 1 << 16);
         if (!r || r->format != 8) return {};
         return {static_cast<const char*>(xcb_get_property_value(r.get())),
                 xcb_get_property_value_length(r.get())};
@@ -142,7 +131,7 @@ bool paint(const QString& displayName, const PictureDisplay& display, const QStr
     xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
     // The other monitors keep what they showed: start from the current root pixmap when there is one.
     if (old) {
-        auto error = reply(xcb_request_check(
+        auto error = xcb::reply(xcb_request_check(
             c, xcb_copy_area_checked(c, *old, pixmap, gc, 0, 0, 0, 0, whole.width, whole.height)));
         if (error) pictures = {};
     }
@@ -174,7 +163,8 @@ bool paint(const QString& displayName, const PictureDisplay& display, const QStr
     // pixmap that another running program owns is left to that program.
     if (old && oldEsetroot && *old == *oldEsetroot && *old != pixmap) xcb_kill_client(c, *old);
     xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-    auto sync = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // A round trip: every request above has reached the server.
+    xcb::Request<xcb_get_input_focus_reply> sync(c, xcb_get_input_focus(c));
     return sync && x.ok();
 }
 
@@ -189,7 +179,7 @@ DesktopPictureState readState(const QString& displayName, const std::vector<Pict
         if (!it.value().isString()) continue;
         state.configured->append(it.value().toString());
         for (const PictureDisplay& d : displays)
-            if (d.id == it.key()) state.shown[d.id] = it.value().toString();
+            if (d.id == it.key()) state.shown[d.id] = {it.value().toString(), {}, {}};
     }
     return state;
 }
@@ -209,9 +199,9 @@ void X11RootPictures::read(const std::vector<PictureDisplay>& displays,
     });
 }
 
-void X11RootPictures::set(const PictureDisplay& display, const QString& path, PictureFit,
+void X11RootPictures::set(const PictureDisplay& display, const DesktopPicture& picture, PictureFit,
                           std::function<void(bool)> done) {
-    queue_.async([this, display, path, done = std::move(done)]() mutable {
+    queue_.async([this, display, path = picture.path, done = std::move(done)]() mutable {
         const bool ok = paint(display_, display, path);
         QMetaObject::invokeMethod(
             &context_, [ok, done = std::move(done)] { done(ok); }, Qt::QueuedConnection);

@@ -23,7 +23,7 @@ public:
 
     void read(const std::vector<PictureDisplay>& displays,
               std::function<void(DesktopPictureState)> done) override;
-    void set(const PictureDisplay& display, const QString& path, PictureFit fit,
+    void set(const PictureDisplay& display, const DesktopPicture& picture, PictureFit fit,
              std::function<void(bool)> done) override;
 
 private:

@@ -33,7 +33,7 @@ X11ScreenSaver::~X11ScreenSaver() {
 void X11ScreenSaver::start(Handlers handlers) {
     handlers_ = std::move(handlers);
 
-    conn_ = qtConnection();
+    conn_ = xcb::qtConnection();
     if (conn_) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_screensaver_id);
@@ -77,14 +77,11 @@ void X11ScreenSaver::watchXScreenSaver() {
     watch_->start(tool, {QStringLiteral("-watch")}, QIODevice::ReadOnly);
 }
 
-double X11ScreenSaver::idleSeconds() {
-    if (!conn_ || !saverEvent_) return 0;
-    const auto cookie = xcb_screensaver_query_info(conn_, root_);
-    xcb_screensaver_query_info_reply_t* reply = xcb_screensaver_query_info_reply(conn_, cookie, nullptr);
-    if (!reply) return 0;
-    const double seconds = reply->ms_since_user_input / 1000.0;
-    std::free(reply);
-    return seconds;
+std::optional<double> X11ScreenSaver::idleSeconds() {
+    if (!conn_ || !saverEvent_) return std::nullopt;
+    xcb::Request<xcb_screensaver_query_info_reply> info(conn_, xcb_screensaver_query_info(conn_, root_));
+    if (!info) return std::nullopt;
+    return info->ms_since_user_input / 1000.0;
 }
 
 bool X11ScreenSaver::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -20,7 +20,7 @@ public:
     ~X11ScreenSaver() override;
 
     void start(Handlers handlers) override;
-    double idleSeconds() override;
+    std::optional<double> idleSeconds() override;
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 private Q_SLOTS:

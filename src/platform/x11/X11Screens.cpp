@@ -35,40 +35,37 @@ void X11Screens::read() {
     xcb_connection_t* c = connection_->get();
     const xcb_window_t root = connection_->root();
     const bool hasRandr = connection_->randrEventBase() != 0;
-    xcb_randr_get_monitors_cookie_t monitorsCookie{};
-    if (hasRandr) monitorsCookie = xcb_randr_get_monitors(c, root, 1);
-    const auto rootCookie = xcb_get_geometry(c, root);
-    const auto areaCookie =
-        xcb_get_property(c, 0, root, connection_->atom(Atom::netWorkarea), XCB_ATOM_CARDINAL, 0, 4096);
-    const auto currentCookie =
-        xcb_get_property(c, 0, root, connection_->atom(Atom::netCurrentDesktop), XCB_ATOM_CARDINAL, 0, 1);
+    std::optional<xcb::Request<xcb_randr_get_monitors_reply>> monitors;
+    if (hasRandr) monitors.emplace(c, xcb_randr_get_monitors(c, root, 1));
+    xcb::Request<xcb_get_geometry_reply> rootGeometry(c, xcb_get_geometry(c, root));
+    xcb::PropertyRequest area =
+        xcb::getProperty(c, root, connection_->atom(Atom::netWorkarea), XCB_ATOM_CARDINAL, 4096);
+    xcb::PropertyRequest current =
+        xcb::getProperty(c, root, connection_->atom(Atom::netCurrentDesktop), XCB_ATOM_CARDINAL, 1);
     connection_->countRoundTrip();
 
     ScreenLayout out;
-    if (auto g = xreply(xcb_get_geometry_reply(c, rootCookie, nullptr)))
-        out.root = QSize(g->width, g->height);
+    if (rootGeometry)
+        out.root = QSize(rootGeometry->width, rootGeometry->height);
     else
         out.root = QSize(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
 
-    std::vector<std::pair<Monitor, xcb_get_atom_name_cookie_t>> named;
-    if (hasRandr) {
-        if (auto m = xreply(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr))) {
-            for (auto it = xcb_randr_get_monitors_monitors_iterator(m.get()); it.rem;
-                 xcb_randr_monitor_info_next(&it)) {
-                const xcb_randr_monitor_info_t& info = *it.data;
-                if (info.width == 0 || info.height == 0) continue;
-                Monitor mon{QString(), QRect(info.x, info.y, info.width, info.height), info.primary != 0, 1};
-                named.emplace_back(mon, xcb_get_atom_name(c, info.name));
-            }
+    std::vector<std::pair<Monitor, xcb::Request<xcb_get_atom_name_reply>>> named;
+    if (monitors && *monitors) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors->get()); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t& info = *it.data;
+            if (info.width == 0 || info.height == 0) continue;
+            Monitor mon{QString(), QRect(info.x, info.y, info.width, info.height), info.primary != 0, 1};
+            named.emplace_back(mon,
+                               xcb::Request<xcb_get_atom_name_reply>(c, xcb_get_atom_name(c, info.name)));
         }
     }
-    auto current = xreply(xcb_get_property_reply(c, currentCookie, nullptr));
-    auto area = xreply(xcb_get_property_reply(c, areaCookie, nullptr));
     if (!named.empty()) connection_->countRoundTrip();
-    for (auto& [mon, cookie] : named) {
-        if (auto n = xreply(xcb_get_atom_name_reply(c, cookie, nullptr)))
-            mon.name =
-                QString::fromUtf8(xcb_get_atom_name_name(n.get()), xcb_get_atom_name_name_length(n.get()));
+    for (auto& [mon, name] : named) {
+        if (name)
+            mon.name = QString::fromUtf8(xcb_get_atom_name_name(name.get()),
+                                         xcb_get_atom_name_name_length(name.get()));
         out.monitors.push_back(mon);
     }
     if (out.monitors.empty())

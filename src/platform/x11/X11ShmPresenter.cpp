@@ -22,13 +22,12 @@ bool hasWordPixels(xcb_connection_t* c, std::uint8_t depth) {
 } // namespace
 
 std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create(std::uintptr_t window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = xcb::qtConnection();
     // Qt's switch for displays whose shared memory misbehaves turns ours off too.
     if (!c || window == 0 || qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return nullptr;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) return nullptr;
-    const auto geometry =
-        xreply(xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window)), nullptr));
+    xcb::Request<xcb_get_geometry_reply> geometry(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window)));
     if (!geometry || (geometry->depth != 32 && geometry->depth != 24) || !hasWordPixels(c, geometry->depth))
         return nullptr;
     return std::unique_ptr<X11ShmPresenter>(
@@ -46,7 +45,8 @@ X11ShmPresenter::X11ShmPresenter(xcb_connection_t* c, xcb_window_t window, std::
 
 X11ShmPresenter::~X11ShmPresenter() {
     // Without Qt's connection (the application is gone) the server has let go of everything already.
-    if (qtConnection() != c_) {
+    if (xcb::qtConnection() != c_) {
+        if (copied_) copied_->abandon();
         if (memory_) shmdt(memory_);
         return;
     }
@@ -79,15 +79,14 @@ void X11ShmPresenter::present(const std::vector<QRect>& rects) {
                           segment_, 0);
     }
     // The server answers requests in order: once this reply is in, it has copied every rectangle above.
-    pendingSequence_ = xcb_get_input_focus(c_).sequence;
-    pending_ = true;
+    copied_.emplace(c_, xcb_get_input_focus(c_));
     xcb_flush(c_);
 }
 
 void X11ShmPresenter::waitForServer() {
-    if (!pending_) return;
-    pending_ = false;
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus_cookie_t{pendingSequence_}, nullptr));
+    if (!copied_) return;
+    copied_->get();
+    copied_.reset();
 }
 
 bool X11ShmPresenter::attach(QSize size) {

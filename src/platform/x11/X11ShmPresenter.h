@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/WindowPresenter.h"
+#include "platform/x11/Xcb.h"
 
 #include <cstdint>
 #include <memory>
-#include <xcb/xcb.h>
+#include <optional>
 
 namespace flurrin {
 
@@ -37,8 +38,8 @@ private:
     std::uint32_t segment_ = 0; // the server's name for the attached memory, 0 when none
     void* memory_ = nullptr;
     QImage image_;
-    bool pending_ = false; // rectangles sent that the server may still be reading
-    unsigned int pendingSequence_ = 0;
+    // A round trip sent after the last rectangles: once its reply is in, the server has read them all.
+    std::optional<xcb::Request<xcb_get_input_focus_reply>> copied_;
 };
 
 } // namespace flurrin

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace flurrin {
 namespace {
@@ -93,10 +94,9 @@ void X11WindowList::onEvent(const xcb_generic_event_t& event) {
 }
 
 bool X11WindowList::readList() {
-    xcb_connection_t* c = connection_->get();
-    const auto cookie = xcb_get_property(
-        c, 0, connection_->root(), connection_->atom(Atom::netClientListStacking), XCB_ATOM_WINDOW, 0, 65536);
-    auto reply = xreply(xcb_get_property_reply(c, cookie, nullptr));
+    xcb::PropertyRequest reply =
+        xcb::getProperty(connection_->get(), connection_->root(),
+                         connection_->atom(Atom::netClientListStacking), XCB_ATOM_WINDOW, 65536);
     connection_->countRoundTrip();
     const auto ids = X11Connection::cardinals(reply.get(), XCB_ATOM_WINDOW, 0);
     listStale_ = false;
@@ -141,180 +141,177 @@ WindowType X11WindowList::typeOf(const std::vector<std::uint32_t>& atoms) const 
     return atoms.empty() ? WindowType::none : WindowType::other;
 }
 
+// The requests of one window's stale properties, sent together and read together.
+struct X11WindowList::Pending {
+    Entry* entry;
+    std::uint32_t bits;
+    std::optional<xcb::Request<xcb_get_geometry_reply>> geometry;
+    std::optional<xcb::Request<xcb_translate_coordinates_reply>> position;
+    std::optional<xcb::Request<xcb_get_window_attributes_reply>> attributes;
+    std::optional<xcb::PropertyRequest> extents, pid, wmClass, opacity, desktop, state, type, strut,
+        strutPartial;
+};
+
 void X11WindowList::fetchStale() {
-    xcb_connection_t* c = connection_->get();
-    const X11Connection& x = *connection_;
-    struct Pending {
-        Entry* entry;
-        std::uint32_t bits;
-        xcb_get_geometry_cookie_t geometry{};
-        xcb_translate_coordinates_cookie_t position{};
-        xcb_get_window_attributes_cookie_t attributes{};
-        xcb_get_property_cookie_t extents{}, pid{}, wmClass{}, opacity{}, desktop{}, state{}, type{}, strut{},
-            strutPartial{};
-    };
     std::vector<Pending> pending;
-    auto property = [&](xcb_window_t w, Atom a, xcb_atom_t propType, std::uint32_t length) {
-        return xcb_get_property(c, 0, w, x.atom(a), propType, 0, length);
-    };
     for (auto& [id, entry] : entries_) {
         if (entry.stale == 0) continue;
-        Pending p{&entry, entry.stale};
-        const std::uint32_t s = entry.stale;
-        if (s & geometry) {
-            p.geometry = xcb_get_geometry(c, id);
-            p.position = xcb_translate_coordinates(c, id, x.root(), 0, 0);
-        }
-        if (s & attributes) p.attributes = xcb_get_window_attributes(c, id);
-        if (s & extents) p.extents = property(id, Atom::netFrameExtents, XCB_ATOM_CARDINAL, 4);
-        if (s & pid) p.pid = property(id, Atom::netWmPid, XCB_ATOM_CARDINAL, 1);
-        if (s & wmClass) p.wmClass = xcb_get_property(c, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
-        if (s & opacity) p.opacity = property(id, Atom::netWmWindowOpacity, XCB_ATOM_CARDINAL, 1);
-        if (s & desktop) p.desktop = property(id, Atom::netWmDesktop, XCB_ATOM_CARDINAL, 1);
-        if (s & state) p.state = property(id, Atom::netWmState, XCB_ATOM_ATOM, 64);
-        if (s & type) p.type = property(id, Atom::netWmWindowType, XCB_ATOM_ATOM, 64);
-        if (s & strut) {
-            p.strut = property(id, Atom::netWmStrut, XCB_ATOM_CARDINAL, 4);
-            p.strutPartial = property(id, Atom::netWmStrutPartial, XCB_ATOM_CARDINAL, 12);
-        }
+        pending.push_back(request(id, entry));
         entry.stale = 0;
-        pending.push_back(p);
     }
     if (pending.empty()) return;
-    xcb_flush(c);
+    xcb_flush(connection_->get());
     connection_->countRoundTrip();
 
     std::vector<xcb_window_t> gone;
-    for (Pending& p : pending) {
-        Entry& e = *p.entry;
-        ClientWindow& info = e.info;
-        const std::string name = hex(info.id);
-        bool vanished = false;
-        // Every reply is collected, even once the window is known to be gone, so none is left queued.
-        auto prop = [&](xcb_get_property_cookie_t cookie) {
-            xcb_generic_error_t* error = nullptr;
-            auto r = xreply(xcb_get_property_reply(c, cookie, &error));
-            if (error) {
-                vanished = true;
-                std::free(error);
-            }
-            return r;
-        };
-        if (p.bits & geometry) {
-            xcb_generic_error_t* error = nullptr;
-            auto g = xreply(xcb_get_geometry_reply(c, p.geometry, &error));
-            std::free(error);
-            auto t = xreply(xcb_translate_coordinates_reply(c, p.position, &error));
-            std::free(error);
-            if (g && t) {
-                const int border = g->border_width;
-                e.client = QRect(t->dst_x - border, t->dst_y - border, g->width + 2 * border,
-                                 g->height + 2 * border);
-            } else {
-                vanished = true;
-            }
-        }
-        if (p.bits & attributes) {
-            auto a = xreply(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
-            if (a)
-                info.mapped = a->map_state == XCB_MAP_STATE_VIEWABLE;
-            else
-                vanished = true;
-        }
-        if (p.bits & extents) {
-            auto r = prop(p.extents);
-            const auto v = X11Connection::cardinals(r.get(), XCB_ATOM_CARDINAL, 4);
-            e.left = v ? static_cast<int>(std::min<std::uint32_t>((*v)[0], 4096)) : 0;
-            e.right = v ? static_cast<int>(std::min<std::uint32_t>((*v)[1], 4096)) : 0;
-            e.top = v ? static_cast<int>(std::min<std::uint32_t>((*v)[2], 4096)) : 0;
-            e.bottom = v ? static_cast<int>(std::min<std::uint32_t>((*v)[3], 4096)) : 0;
-        }
-        if (p.bits & pid) {
-            auto r = prop(p.pid);
-            const auto v = X11Connection::cardinals(r.get(), XCB_ATOM_CARDINAL, 1);
-            info.pid = v && (*v)[0] <= 0x7fffffff ? static_cast<std::int32_t>((*v)[0]) : 0;
-            if (!v) dlog([&] { return "window " + name + " has no _NET_WM_PID"; });
-        }
-        if (p.bits & wmClass) {
-            auto r = prop(p.wmClass);
-            info.wmClass.clear();
-            if (r && r->format == 8 && r->type == XCB_ATOM_STRING) {
-                // "instance\0class\0"; a value without the class part is malformed.
-                const auto* bytes = static_cast<const char*>(xcb_get_property_value(r.get()));
-                const auto length =
-                    static_cast<std::size_t>(std::max(xcb_get_property_value_length(r.get()), 0));
-                const std::string_view all(bytes, length);
-                const auto cut = all.find('\0');
-                if (cut != std::string_view::npos) {
-                    std::string_view cls = all.substr(cut + 1);
-                    cls = cls.substr(0, cls.find('\0'));
-                    info.wmClass = QString::fromUtf8(cls.data(), static_cast<qsizetype>(cls.size()));
-                }
-            }
-            if (info.wmClass.isEmpty()) dlog([&] { return "window " + name + " has no WM_CLASS"; });
-        }
-        if (p.bits & opacity) {
-            auto r = prop(p.opacity);
-            const auto v = X11Connection::cardinals(r.get(), XCB_ATOM_CARDINAL, 1);
-            info.alpha = v ? std::optional<double>((*v)[0] / 4294967295.0) : std::nullopt;
-        }
-        if (p.bits & desktop) {
-            auto r = prop(p.desktop);
-            const auto v = X11Connection::cardinals(r.get(), XCB_ATOM_CARDINAL, 1);
-            info.desktop = v ? std::optional<std::uint32_t>((*v)[0]) : std::nullopt;
-            if (!v) dlog([&] { return "window " + name + " has no _NET_WM_DESKTOP"; });
-        }
-        if (p.bits & state) {
-            auto r = prop(p.state);
-            const auto v =
-                X11Connection::cardinals(r.get(), XCB_ATOM_ATOM, 0).value_or(std::vector<std::uint32_t>{});
-            info.hidden = std::ranges::find(v, x.atom(Atom::netWmStateHidden)) != v.end();
-            info.fullScreen = std::ranges::find(v, x.atom(Atom::netWmStateFullscreen)) != v.end();
-        }
-        if (p.bits & type) {
-            auto r = prop(p.type);
-            info.type = typeOf(
-                X11Connection::cardinals(r.get(), XCB_ATOM_ATOM, 0).value_or(std::vector<std::uint32_t>{}));
-        }
-        if (p.bits & strut) {
-            auto plain = prop(p.strut);
-            auto partial = prop(p.strutPartial);
-            Strut s;
-            const int w = connection_->screen().width_in_pixels, h = connection_->screen().height_in_pixels;
-            auto clampTo = [](std::uint32_t v, int limit) {
-                return static_cast<int>(std::min<std::uint32_t>(v, static_cast<std::uint32_t>(limit)));
-            };
-            if (const auto v = X11Connection::cardinals(partial.get(), XCB_ATOM_CARDINAL, 12)) {
-                const auto& a = *v;
-                s = Strut{clampTo(a[0], w), clampTo(a[1], w), clampTo(a[2], h),  clampTo(a[3], h),
-                          clampTo(a[4], h), clampTo(a[5], h), clampTo(a[6], h),  clampTo(a[7], h),
-                          clampTo(a[8], w), clampTo(a[9], w), clampTo(a[10], w), clampTo(a[11], w)};
-            } else if (const auto v4 = X11Connection::cardinals(plain.get(), XCB_ATOM_CARDINAL, 4)) {
-                const auto& a = *v4;
-                s = Strut{clampTo(a[0], w),
-                          clampTo(a[1], w),
-                          clampTo(a[2], h),
-                          clampTo(a[3], h),
-                          0,
-                          h - 1,
-                          0,
-                          h - 1,
-                          0,
-                          w - 1,
-                          0,
-                          w - 1};
-            }
-            info.strut = s;
-        }
-        info.frame = QRect(e.client.x() - e.left, e.client.y() - e.top, e.client.width() + e.left + e.right,
-                           e.client.height() + e.top + e.bottom);
-        if (vanished) gone.push_back(info.id);
-    }
+    for (Pending& p : pending)
+        if (!read(p)) gone.push_back(p.entry->info.id);
     // A window that vanished between two requests leaves no stale entry; the list is read again.
     for (xcb_window_t id : gone) {
         entries_.erase(id);
         listStale_ = true;
     }
+}
+
+X11WindowList::Pending X11WindowList::request(xcb_window_t id, Entry& entry) const {
+    xcb_connection_t* c = connection_->get();
+    const X11Connection& x = *connection_;
+    const auto property = [&](Atom a, xcb_atom_t valueType, std::uint32_t length) {
+        return xcb::getProperty(c, id, x.atom(a), valueType, length);
+    };
+    const std::uint32_t s = entry.stale;
+    Pending p{&entry, s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    if (s & geometry) {
+        p.geometry.emplace(c, xcb_get_geometry(c, id));
+        p.position.emplace(c, xcb_translate_coordinates(c, id, x.root(), 0, 0));
+    }
+    if (s & attributes) p.attributes.emplace(c, xcb_get_window_attributes(c, id));
+    if (s & extents) p.extents.emplace(property(Atom::netFrameExtents, XCB_ATOM_CARDINAL, 4));
+    if (s & pid) p.pid.emplace(property(Atom::netWmPid, XCB_ATOM_CARDINAL, 1));
+    if (s & wmClass) p.wmClass.emplace(xcb::getProperty(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256));
+    if (s & opacity) p.opacity.emplace(property(Atom::netWmWindowOpacity, XCB_ATOM_CARDINAL, 1));
+    if (s & desktop) p.desktop.emplace(property(Atom::netWmDesktop, XCB_ATOM_CARDINAL, 1));
+    if (s & state) p.state.emplace(property(Atom::netWmState, XCB_ATOM_ATOM, 64));
+    if (s & type) p.type.emplace(property(Atom::netWmWindowType, XCB_ATOM_ATOM, 64));
+    if (s & strut) {
+        p.strut.emplace(property(Atom::netWmStrut, XCB_ATOM_CARDINAL, 4));
+        p.strutPartial.emplace(property(Atom::netWmStrutPartial, XCB_ATOM_CARDINAL, 12));
+    }
+    return p;
+}
+
+bool X11WindowList::read(Pending& p) {
+    Entry& e = *p.entry;
+    ClientWindow& info = e.info;
+    const X11Connection& x = *connection_;
+    const std::string name = hex(info.id);
+    bool vanished = false;
+    // A property read failing with an error means the window went away meanwhile.
+    const auto property = [&](std::optional<xcb::PropertyRequest>& r) -> const xcb_get_property_reply_t* {
+        if (r->failed()) vanished = true;
+        return r->get();
+    };
+    const auto numbers = [&](std::optional<xcb::PropertyRequest>& r, xcb_atom_t valueType,
+                             std::size_t count) {
+        return X11Connection::cardinals(property(r), valueType, count);
+    };
+    if (p.geometry) {
+        if (*p.geometry && *p.position) {
+            const int border = (*p.geometry)->border_width;
+            e.client = QRect((*p.position)->dst_x - border, (*p.position)->dst_y - border,
+                             (*p.geometry)->width + 2 * border, (*p.geometry)->height + 2 * border);
+        } else {
+            vanished = true;
+        }
+    }
+    if (p.attributes) {
+        if (*p.attributes)
+            info.mapped = (*p.attributes)->map_state == XCB_MAP_STATE_VIEWABLE;
+        else
+            vanished = true;
+    }
+    if (p.extents) {
+        const auto v = numbers(p.extents, XCB_ATOM_CARDINAL, 4);
+        const auto side = [&](std::size_t i) {
+            return v ? static_cast<int>(std::min<std::uint32_t>((*v)[i], 4096)) : 0;
+        };
+        e.left = side(0);
+        e.right = side(1);
+        e.top = side(2);
+        e.bottom = side(3);
+    }
+    if (p.pid) {
+        const auto v = numbers(p.pid, XCB_ATOM_CARDINAL, 1);
+        info.pid = v && (*v)[0] <= 0x7fffffff ? static_cast<std::int32_t>((*v)[0]) : 0;
+        if (!v) dlog([&] { return "window " + name + " has no _NET_WM_PID"; });
+    }
+    if (p.wmClass) {
+        info.wmClass = classOf(property(p.wmClass));
+        if (info.wmClass.isEmpty()) dlog([&] { return "window " + name + " has no WM_CLASS"; });
+    }
+    if (p.opacity) {
+        const auto v = numbers(p.opacity, XCB_ATOM_CARDINAL, 1);
+        info.alpha = v ? std::optional<double>((*v)[0] / 4294967295.0) : std::nullopt;
+    }
+    if (p.desktop) {
+        const auto v = numbers(p.desktop, XCB_ATOM_CARDINAL, 1);
+        info.desktop = v ? std::optional<std::uint32_t>((*v)[0]) : std::nullopt;
+        if (!v) dlog([&] { return "window " + name + " has no _NET_WM_DESKTOP"; });
+    }
+    if (p.state) {
+        const auto v = numbers(p.state, XCB_ATOM_ATOM, 0).value_or(std::vector<std::uint32_t>{});
+        info.hidden = std::ranges::find(v, x.atom(Atom::netWmStateHidden)) != v.end();
+        info.fullScreen = std::ranges::find(v, x.atom(Atom::netWmStateFullscreen)) != v.end();
+    }
+    if (p.type) info.type = typeOf(numbers(p.type, XCB_ATOM_ATOM, 0).value_or(std::vector<std::uint32_t>{}));
+    if (p.strut) info.strut = strutOf(property(p.strut), property(p.strutPartial));
+    info.frame = QRect(e.client.x() - e.left, e.client.y() - e.top, e.client.width() + e.left + e.right,
+                       e.client.height() + e.top + e.bottom);
+    return !vanished;
+}
+
+QString X11WindowList::classOf(const xcb_get_property_reply_t* r) {
+    if (!r || r->format != 8 || r->type != XCB_ATOM_STRING) return {};
+    // "instance\0class\0"; a value without the class part is malformed.
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(r));
+    const auto length = static_cast<std::size_t>(std::max(xcb_get_property_value_length(r), 0));
+    const std::string_view all(bytes, length);
+    const auto cut = all.find('\0');
+    if (cut == std::string_view::npos) return {};
+    std::string_view cls = all.substr(cut + 1);
+    cls = cls.substr(0, cls.find('\0'));
+    return QString::fromUtf8(cls.data(), static_cast<qsizetype>(cls.size()));
+}
+
+Strut X11WindowList::strutOf(const xcb_get_property_reply_t* plain,
+                             const xcb_get_property_reply_t* partial) const {
+    const int w = connection_->screen().width_in_pixels, h = connection_->screen().height_in_pixels;
+    const auto clampTo = [](std::uint32_t v, int limit) {
+        return static_cast<int>(std::min<std::uint32_t>(v, static_cast<std::uint32_t>(limit)));
+    };
+    if (const auto v = X11Connection::cardinals(partial, XCB_ATOM_CARDINAL, 12)) {
+        const auto& a = *v;
+        return Strut{clampTo(a[0], w), clampTo(a[1], w), clampTo(a[2], h),  clampTo(a[3], h),
+                     clampTo(a[4], h), clampTo(a[5], h), clampTo(a[6], h),  clampTo(a[7], h),
+                     clampTo(a[8], w), clampTo(a[9], w), clampTo(a[10], w), clampTo(a[11], w)};
+    }
+    // The old form reserves whole edges.
+    if (const auto v = X11Connection::cardinals(plain, XCB_ATOM_CARDINAL, 4)) {
+        const auto& a = *v;
+        return Strut{clampTo(a[0], w),
+                     clampTo(a[1], w),
+                     clampTo(a[2], h),
+                     clampTo(a[3], h),
+                     0,
+                     h - 1,
+                     0,
+                     h - 1,
+                     0,
+                     w - 1,
+                     0,
+                     w - 1};
+    }
+    return {};
 }
 
 std::optional<std::vector<ClientWindow>> X11WindowList::windows(std::span<const std::uint32_t> extraIds) {

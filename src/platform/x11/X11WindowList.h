@@ -50,7 +50,14 @@ private:
     void markAll(std::uint32_t bits);
     bool readList();
     void track(xcb_window_t id, bool extra);
+    // Reads every stale property of every window: all requests go out before the first reply is read.
     void fetchStale();
+    struct Pending;
+    Pending request(xcb_window_t id, Entry& entry) const;
+    // Takes the replies into the entry; false when the window went away meanwhile.
+    bool read(Pending& p);
+    static QString classOf(const xcb_get_property_reply_t* r);
+    Strut strutOf(const xcb_get_property_reply_t* plain, const xcb_get_property_reply_t* partial) const;
     std::uint32_t staleBitFor(xcb_atom_t property) const;
     WindowType typeOf(const std::vector<std::uint32_t>& atoms) const;
 

@@ -27,14 +27,11 @@ void X11Workspaces::read() {
     xcb_connection_t* c = connection_->get();
     const xcb_window_t root = connection_->root();
     auto ask = [&](Atom a, std::uint32_t length) {
-        return xcb_get_property(c, 0, root, connection_->atom(a), XCB_ATOM_CARDINAL, 0, length);
+        return xcb::getProperty(c, root, connection_->atom(a), XCB_ATOM_CARDINAL, length);
     };
-    const auto countCookie = ask(Atom::netNumberOfDesktops, 1);
-    const auto currentCookie = ask(Atom::netCurrentDesktop, 1);
-    const auto layoutCookie = ask(Atom::netDesktopLayout, 4);
-    auto count = xreply(xcb_get_property_reply(c, countCookie, nullptr));
-    auto current = xreply(xcb_get_property_reply(c, currentCookie, nullptr));
-    auto layout = xreply(xcb_get_property_reply(c, layoutCookie, nullptr));
+    xcb::PropertyRequest count = ask(Atom::netNumberOfDesktops, 1);
+    xcb::PropertyRequest current = ask(Atom::netCurrentDesktop, 1);
+    xcb::PropertyRequest layout = ask(Atom::netDesktopLayout, 4);
     connection_->countRoundTrip();
     stale_ = false;
 

@@ -2,6 +2,10 @@
 
 #include "services/SaverInstallService.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+
 namespace flurrin {
 
 class FakeSaverInstallService final : public SaverInstallService {
@@ -12,7 +16,9 @@ public:
     // When set, install fails with this text.
     std::optional<QString> installFailure;
     int minutes = 10;
-    SaverHost hostState = SaverHost::running;
+    // Read from whichever thread asks.
+    std::atomic<SaverHost> hostState = SaverHost::running;
+    mutable std::atomic<bool> hostAskedOnMainThread = false;
     int refreshes = 0;
     int settingsOpened = 0;
 
@@ -28,7 +34,10 @@ public:
         return selectSucceeds;
     }
     int idleMinutes() const override { return minutes; }
-    SaverHost host() const override { return hostState; }
+    SaverHost host() const override {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) hostAskedOnMainThread = true;
+        return hostState;
+    }
     bool openSettings() override {
         ++settingsOpened;
         return true;

@@ -9,6 +9,7 @@ public:
     UpdaterState currentState = UpdaterState::idle;
     QString newestVersion;
     QString runningVersion = QStringLiteral("1.0");
+    bool updatable = true;
     double fraction = 0;
     QString errorKey;
     int starts = 0;
@@ -23,6 +24,7 @@ public:
     double progress() const override { return fraction; }
     QString error() const override { return errorKey; }
     QString current() const override { return runningVersion; }
+    bool takesUpdates() const override { return updatable; }
     void install() override {
         if (currentState != UpdaterState::available && currentState != UpdaterState::failed) return;
         ++installs;

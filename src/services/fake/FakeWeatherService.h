@@ -12,12 +12,14 @@ public:
     bool liveSnowOutside = true;
     // What the next setCity finds; none = nothing usable.
     std::optional<QString> cityFound;
+    std::optional<QString> liveSummary;
     int starts = 0;
     int refreshes = 0;
 
     std::optional<Weather> weather() const override { return liveWeather; }
     std::optional<double> wind() const override { return liveWind; }
     bool snowOutside() const override { return liveSnowOutside; }
+    std::optional<QString> summary() const override { return liveSummary; }
     void start() override {
         ++starts;
         refresh();

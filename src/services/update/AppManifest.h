@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -16,6 +17,8 @@ struct AppManifest {
     static QString fileName() { return QStringLiteral("app.json"); }
     // The manifest of `folder`; nothing when the file is missing, unreadable or lacks either text.
     static std::optional<AppManifest> read(const QString& folder);
+    // The manifest in `bytes`; nothing when they are not a JSON object holding both texts.
+    static std::optional<AppManifest> parse(const QByteArray& bytes);
 };
 
 } // namespace flurrin

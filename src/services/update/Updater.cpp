@@ -1,6 +1,7 @@
 #include "services/update/Updater.h"
 
 #include "foundation/Clock.h"
+#include "platform/BoundedReply.h"
 #include "services/update/AppManifest.h"
 #include "services/update/SwapScript.h"
 #include "services/update/UpdateArchive.h"
@@ -10,8 +11,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <algorithm>
@@ -25,6 +24,7 @@ const QString Updater::noInternetKey = QStringLiteral("Немає з'єднан�
 const QString Updater::serverKey = QStringLiteral("Сервер оновлень зараз недоступний.");
 const QString Updater::downloadKey = QStringLiteral("Не вдалося завантажити оновлення. Спробуйте ще раз.");
 const QString Updater::installKey = QStringLiteral("Не вдалося встановити оновлення. Спробуйте ще раз.");
+const QString Updater::noUpdatesKey = QStringLiteral("Ця збірка Flurrin не отримує оновлень.");
 
 namespace {
 
@@ -32,11 +32,6 @@ constexpr double staleSeconds = 600;
 // What the archive holds and what it unpacks to.
 const QString archiveName = QStringLiteral("Flurrin.tar.gz");
 const QString freshName = QStringLiteral("Flurrin");
-
-// The HTTP status of a reply; 0 when no HTTP answer came.
-int statusOf(const QNetworkReply& reply) {
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 // A new folder inside `parent` that only this user may enter, named after the version; empty with
 // `problem` set when it cannot be made.
@@ -54,11 +49,9 @@ QString makeWorkFolder(const QString& parent, const QString& version, QString& p
 
 // One running download: the reply, the file it streams into and the digest of what was kept.
 struct Updater::Download {
-    QPointer<QNetworkReply> reply;
+    std::unique_ptr<BoundedReply> reply;
     QSaveFile file;
     QCryptographicHash hash{QCryptographicHash::Sha256};
-    qint64 written = 0;
-    QString failure; // why the transfer was given up by us, empty while it runs
 
     explicit Download(const QString& path)
         : file(path) {}
@@ -75,9 +68,7 @@ Updater::Updater(UpdaterConfig config)
     });
 }
 
-Updater::~Updater() {
-    if (download_ && download_->reply) download_->reply->disconnect(this);
-}
+Updater::~Updater() = default;
 
 void Updater::start() {
     QTimer::singleShot(config_.firstCheckMs, this, [this] { check(false); });
@@ -90,46 +81,51 @@ void Updater::check(bool manual) {
         return;
     const QUrl url(config_.feedRoot + QStringLiteral("/update/linux.json?v=") + current());
     if (!url.isValid()) return;
+    if (!key_) {
+        // Nothing could be verified, so nothing is asked for; only the user is told why.
+        if (!manual) return;
+        config_.log(QStringLiteral("Flurrin update check: this build has no update signing key"));
+        error_ = noUpdatesKey;
+        setState(UpdaterState::failed);
+        return;
+    }
     manual_ = manual;
     error_.clear();
     setState(UpdaterState::checking);
 
-    QNetworkReply* reply = network_.get(request(url, config_.feedTimeoutMs));
-    // The reply belongs to network_, which dies with this object.
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    auto* reply = new BoundedReply(
+        network_, request(url), {config_.largestFeed, config_.feedTimeoutMs, config_.feedDeadlineMs}, this);
+    reply->onFinished = [this, reply] {
         reply->deleteLater();
         answer(*reply);
-    });
+    };
 }
 
-QNetworkRequest Updater::request(const QUrl& url, int timeoutMs) const {
+QNetworkRequest Updater::request(const QUrl& url) const {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // For a download this is the longest silence, not the longest transfer.
-    request.setTransferTimeout(timeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Flurrin/%1 (Linux)").arg(current()));
     return request;
 }
 
-void Updater::answer(QNetworkReply& reply) {
+void Updater::answer(const BoundedReply& reply) {
     lastCheck_ = clock().media();
-    const int status = statusOf(reply);
-    QString problem;
+    const int status = reply.status();
+    QString problem = reply.failure();
     std::optional<UpdateFeed> feed;
-    if (status == 200 && reply.error() == QNetworkReply::NoError)
-        feed = UpdateFeed::read(reply.readAll(), key_ ? &*key_ : nullptr, problem);
+    if (status == 200 && problem.isEmpty()) feed = UpdateFeed::read(reply.body(), &*key_, problem);
     if (feed) {
-        feed_ = feed;
         newest_ = feed->version;
         config_.log(QStringLiteral("Flurrin update check: newest %1, this %2").arg(newest_, current()));
-        setState(compareVersions(newest_, current()) > 0 ? UpdaterState::available : UpdaterState::upToDate);
+        // A replayed older feed is signed too: it must never become something to install.
+        const bool newer = compareVersions(newest_, current()) > 0;
+        offer_ = newer ? feed : std::nullopt;
+        setState(newer ? UpdaterState::available : UpdaterState::upToDate);
         return;
     }
     // Only a request that got no HTTP answer at all means the network is missing; a 404, a 500 or
     // an unusable feed is the server's.
-    const bool transport = reply.error() != QNetworkReply::NoError && status == 0;
-    error_ = transport ? noInternetKey : serverKey;
-    if (problem.isEmpty() && reply.error() != QNetworkReply::NoError) problem = reply.errorString();
+    error_ = status == 0 ? noInternetKey : serverKey;
     QString line = QStringLiteral("Flurrin update check: no answer (HTTP %1)").arg(status);
     if (!problem.isEmpty()) line += QStringLiteral(": ") + problem;
     config_.log(line);
@@ -173,7 +169,7 @@ std::optional<double> Updater::progressStep(double reported, qint64 written, qin
 
 void Updater::install() {
     if (state_ != UpdaterState::available && state_ != UpdaterState::failed) return;
-    if (!feed_) {
+    if (!offer_) {
         if (state_ == UpdaterState::failed) check(true);
         return;
     }
@@ -206,56 +202,49 @@ bool Updater::beginDownload(bool viaInstaller) {
         return false;
     }
 
-    QNetworkReply* reply =
-        network_.get(request(viaInstaller ? feed_->packageUrl() : feed_->url, config_.downloadStallMs));
-    download->reply = reply;
+    download->reply = std::make_unique<BoundedReply>(
+        network_, request(viaInstaller ? offer_->packageUrl() : offer_->url),
+        TransferLimits{config_.largestDownload, config_.downloadStallMs, config_.downloadDeadlineMs});
+    BoundedReply& reply = *download->reply;
     download_ = std::move(download);
-    connect(reply, &QNetworkReply::readyRead, this, &Updater::received);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 written, qint64 total) {
-        // At the end Qt reports what arrived as the total even when the server never named one.
-        const bool announced = reply->header(QNetworkRequest::ContentLengthHeader).isValid();
-        if (const auto x = progressStep(progress_, written, announced ? total : -1)) {
+    reply.onPiece = [this](const QByteArray& piece) { received(piece); };
+    reply.onProgress = [this](qint64 written, std::optional<qint64> announced) {
+        if (const auto x = progressStep(progress_, written, announced.value_or(-1))) {
             progress_ = *x;
             changed();
         }
-    });
-    connect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
+    };
+    reply.onFinished = [this] { downloadFinished(); };
     return true;
 }
 
-void Updater::received() {
+void Updater::received(const QByteArray& piece) {
     Download& d = *download_;
-    const QByteArray chunk = d.reply->readAll();
     // The body of an error page is not worth keeping; the status decides at the end.
-    if (!d.failure.isEmpty() || statusOf(*d.reply) != 200) return;
-    if (d.written + chunk.size() > config_.largestDownload)
-        d.failure = QStringLiteral("the download is larger than %1 bytes").arg(config_.largestDownload);
-    else if (d.file.write(chunk) != chunk.size())
-        d.failure = QStringLiteral("the download could not be kept: ") + d.file.errorString();
-    if (!d.failure.isEmpty()) {
-        // Ends the reply at once: its finished signal runs downloadFinished() before this returns.
-        d.reply->abort();
+    if (d.reply->status() != 200) return;
+    if (d.file.write(piece) != piece.size()) {
+        // Ends the download at once: downloadFinished() runs before this returns.
+        d.reply->stop(QStringLiteral("the download could not be kept: ") + d.file.errorString());
         return;
     }
-    d.hash.addData(chunk);
-    d.written += chunk.size();
+    d.hash.addData(piece);
 }
 
 void Updater::downloadFinished() {
     const std::unique_ptr<Download> d = std::move(download_);
-    QNetworkReply& reply = *d->reply;
+    // This runs inside the reply's own last call: it goes once that has returned.
+    BoundedReply& reply = *d->reply.release();
     reply.deleteLater();
-    const int status = statusOf(reply);
+    const int status = reply.status();
     const QString what = viaInstaller_ ? QStringLiteral("package ") : QString();
-    if (!d->failure.isEmpty()) return fail(downloadKey, d->failure);
-    if (reply.error() != QNetworkReply::NoError && status == 0) return fail(downloadKey, reply.errorString());
+    if (!reply.failure().isEmpty() && status == 0) return fail(downloadKey, reply.failure());
     if (status != 200) return fail(downloadKey, what + QStringLiteral("HTTP %1").arg(status));
-    if (reply.error() != QNetworkReply::NoError) return fail(downloadKey, reply.errorString());
+    if (!reply.failure().isEmpty()) return fail(downloadKey, reply.failure());
     const QString digest = QString::fromLatin1(d->hash.result().toHex());
 
     if (viaInstaller_) {
         // A package that is not the signed one is never kept: the partial file goes unsaved.
-        if (feed_->packageSha256.isEmpty() || digest != feed_->packageSha256) {
+        if (offer_->packageSha256.isEmpty() || digest != offer_->packageSha256) {
             d->file.cancelWriting();
             return fail(installKey, QStringLiteral("the .deb is not signed by us"));
         }
@@ -265,7 +254,7 @@ void Updater::downloadFinished() {
     if (!d->file.commit()) return fail(downloadKey, QStringLiteral("the download could not be kept"));
     setState(UpdaterState::installing);
     // An archive is never unpacked without the digest the maker signed.
-    if (feed_->sha256.isEmpty() || digest != feed_->sha256)
+    if (offer_->sha256.isEmpty() || digest != offer_->sha256)
         return fail(downloadKey, QStringLiteral("checksum mismatch"));
     unpack();
 }

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
-
 namespace flurrin {
+
+class BoundedReply;
 
 // The self-updater: asks the maker's signed feed whether a newer version exists, and brings it in
 // either in place (download the archive, check its signed digest, unpack it beside the running
@@ -28,6 +28,8 @@ public:
     static const QString serverKey;
     static const QString downloadKey;
     static const QString installKey;
+    // A check asked for by the user in a build without the maker's key.
+    static const QString noUpdatesKey;
 
     explicit Updater(UpdaterConfig config = {});
     ~Updater() override;
@@ -42,6 +44,7 @@ public:
     double progress() const override { return progress_; }
     QString error() const override { return error_; }
     QString current() const override { return config_.version; }
+    bool takesUpdates() const override { return key_.has_value(); }
 
     // True when the application folder holds this application and it, its bin/ and the folder
     // above may all be written, so the folder can be swapped for a new one.
@@ -55,10 +58,10 @@ public:
 private:
     struct Download;
 
-    QNetworkRequest request(const QUrl& url, int timeoutMs) const;
-    void answer(QNetworkReply& reply);
+    QNetworkRequest request(const QUrl& url) const;
+    void answer(const BoundedReply& reply);
     bool beginDownload(bool viaInstaller);
-    void received();
+    void received(const QByteArray& piece);
     void downloadFinished();
     void unpack();
     void swapIn(const QString& fresh);
@@ -78,7 +81,8 @@ private:
     QString newest_;
     double progress_ = 0;
     QString error_;
-    std::optional<UpdateFeed> feed_; // the last usable feed
+    // The last signed feed that offered a version newer than this one: only it is ever installed.
+    std::optional<UpdateFeed> offer_;
     bool manual_ = false;
     std::optional<double> lastCheck_; // media seconds of the last answer
     bool viaInstaller_ = false;

@@ -25,9 +25,14 @@ struct UpdaterConfig {
     // Where an installer package is kept: the XDG download folder, else the temporary folder.
     QString downloadsFolder = defaultDownloadsFolder();
 
+    // A feed is a few hundred bytes: a longer answer is not one.
+    qint64 largestFeed = 64 * 1024;
+    // A check that receives nothing for this long, or takes this long in all, is given up.
     int feedTimeoutMs = 15000;
-    // A download that receives nothing for this long is given up.
+    int feedDeadlineMs = 60000;
+    // A download that receives nothing for this long, or takes this long in all, is given up.
     int downloadStallMs = 60000;
+    int downloadDeadlineMs = 60 * 60 * 1000;
     qint64 largestDownload = qint64(512) * 1024 * 1024;
     int firstCheckMs = 2000;
     int periodMs = 6 * 3600 * 1000;

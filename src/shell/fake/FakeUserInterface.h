@@ -2,6 +2,8 @@
 
 #include "shell/UserInterface.h"
 
+#include <QWidget>
+
 namespace flurrin {
 
 class FakeUserInterface final : public UserInterface {
@@ -28,6 +30,9 @@ public:
     }
     bool renderMainSnapshot(const QString&, int) override { return false; }
     bool renderWelcomeSnapshot(const QString&, int) override { return false; }
+    std::unique_ptr<QWidget> menuCard(const MenuCardModel&, MenuCardActions) override {
+        return std::make_unique<QWidget>();
+    }
 };
 
 } // namespace flurrin

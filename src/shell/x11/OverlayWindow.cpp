@@ -1,6 +1,6 @@
 #include "shell/x11/OverlayWindow.h"
 
-#include "shell/x11/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <QExposeEvent>
 
@@ -14,7 +14,7 @@ void OverlayWindow::setInteractive(bool on) {
 }
 
 void OverlayWindow::applyInputShape() {
-    if (xcb_connection_t* c = xcb::connection())
+    if (xcb_connection_t* c = xcb::qtConnection())
         xcb::setInputShape(c, static_cast<xcb_window_t>(winId()), interactive_);
 }
 

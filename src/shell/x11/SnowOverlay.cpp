@@ -4,9 +4,9 @@
 #include "desktop/Screens.h"
 #include "desktop/WindowTracker.h"
 #include "platform/WorkspaceSource.h"
+#include "platform/x11/Xcb.h"
 #include "scene/SnowScene.h"
 #include "shell/x11/OverlayWindow.h"
-#include "shell/x11/Xcb.h"
 
 #include <QEasingCurve>
 #include <QPointer>
@@ -53,7 +53,7 @@ SnowOverlay::SnowOverlay(const Screen& screen, LayerMode mode, SnowScene::Servic
     window_->setGeometry(Screens::coords().toServer(screen.frame).toRect());
     window_->create();
 
-    if (xcb_connection_t* c = xcb::connection()) {
+    if (xcb_connection_t* c = xcb::qtConnection()) {
         const xcb_window_t w = static_cast<xcb_window_t>(window_->winId());
         // Qt keeps states already on an unmapped window and adds its own (above) when it maps it.
         xcb::setCardinals(

@@ -1,6 +1,6 @@
 #include "shell/x11/X11DesktopEvents.h"
 
-#include "shell/x11/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -31,7 +31,7 @@ void X11DesktopEvents::start(Handlers handlers) {
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { handlers_.screensChanged(); });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { handlers_.screensChanged(); });
 
-    conn_ = xcb::connection();
+    conn_ = xcb::qtConnection();
     if (!conn_) return;
     const xcb_window_t root = xcb::root();
     currentDesktop_ = xcb::atom(conn_, "_NET_CURRENT_DESKTOP");
@@ -40,8 +40,7 @@ void X11DesktopEvents::start(Handlers handlers) {
     cmSelection_ = xcb::atom(conn_, cm.constData());
 
     // Add property changes to whatever Qt already selected on the root.
-    auto attrs =
-        xcb::reply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root), nullptr));
+    xcb::Request<xcb_get_window_attributes_reply> attrs(conn_, xcb_get_window_attributes(conn_, root));
     const std::uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(conn_, root, XCB_CW_EVENT_MASK, &mask);
 

@@ -1,7 +1,7 @@
 #include "shell/x11/X11HotKey.h"
 
 #include "foundation/Log.h"
-#include "shell/x11/Xcb.h"
+#include "platform/x11/Xcb.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -19,8 +19,8 @@ constexpr char xkbName[] = "XKEYBOARD";
 xcb_keycode_t keycodeFor(xcb_connection_t* c, std::uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto map = xcb::reply(xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr));
+    xcb::Request<xcb_get_keyboard_mapping_reply> map(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)));
     if (!map) return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
     const int per = map->keysyms_per_keycode;
@@ -33,7 +33,7 @@ xcb_keycode_t keycodeFor(xcb_connection_t* c, std::uint32_t keysym) {
 // The modifier mask Num Lock sets on this server (usually Mod2), 0 when it has none.
 std::uint16_t numLockMask(xcb_connection_t* c) {
     const xcb_keycode_t numLock = keycodeFor(c, keysymNumLock);
-    auto mods = xcb::reply(xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    xcb::Request<xcb_get_modifier_mapping_reply> mods(c, xcb_get_modifier_mapping(c));
     if (!numLock || !mods) return 0;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
     for (int m = 0; m < 8; ++m)
@@ -49,14 +49,14 @@ X11HotKey::X11HotKey(std::uint32_t keysym, std::uint16_t modifiers, std::functio
     : keysym_(keysym)
     , modifiers_(modifiers)
     , handler_(std::move(handler)) {
-    conn_ = xcb::connection();
+    conn_ = xcb::qtConnection();
     if (!conn_) {
         systemLog(QStringLiteral("The hot key needs an X11 display; it is not available."));
         return;
     }
     root_ = xcb::root();
-    auto xkb = xcb::reply(
-        xcb_query_extension_reply(conn_, xcb_query_extension(conn_, std::strlen(xkbName), xkbName), nullptr));
+    xcb::Request<xcb_query_extension_reply> xkb(conn_,
+                                                xcb_query_extension(conn_, std::strlen(xkbName), xkbName));
     if (xkb && xkb->present) xkbEvent_ = xkb->first_event;
     grab();
     qGuiApp->installNativeEventFilter(this);

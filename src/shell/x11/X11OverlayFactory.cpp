@@ -1,7 +1,7 @@
 #include "shell/x11/X11OverlayFactory.h"
 
+#include "platform/x11/Xcb.h"
 #include "shell/x11/SnowOverlay.h"
-#include "shell/x11/Xcb.h"
 
 namespace flurrin {
 
@@ -10,7 +10,7 @@ std::shared_ptr<Overlay> X11OverlayFactory::make(const Screen& screen, qint64 la
 }
 
 bool X11OverlayFactory::canShowOverlays() const {
-    xcb_connection_t* c = xcb::connection();
+    xcb_connection_t* c = xcb::qtConnection();
     return c && xcb::compositorRunning(c, xcb::screenNumber());
 }
 

@@ -1,16 +1,15 @@
-#include "shell/x11/Xcb.h"
+#include "platform/x11/Xcb.h"
 
-#include "platform/x11/X11Connection.h"
-
-#include <cstdlib>
+#include <QGuiApplication>
 #include <cstring>
 #include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
 namespace flurrin::xcb {
 
-xcb_connection_t* connection() {
-    return qtConnection();
+xcb_connection_t* qtConnection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
 
 int screenNumber() {
@@ -31,14 +30,14 @@ xcb_screen_t* defaultScreen(xcb_connection_t* c) {
 } // namespace
 
 xcb_window_t root() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtConnection();
     xcb_screen_t* s = c ? defaultScreen(c) : nullptr;
     return s ? s->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto r = reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(name)), name), nullptr));
+    Request<xcb_intern_atom_reply> r(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -63,8 +62,7 @@ void setInputShape(xcb_connection_t* c, xcb_window_t w, bool full) {
 
 bool compositorRunning(xcb_connection_t* c, int screen) {
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    const xcb_atom_t selection = atom(c, name.constData());
-    auto r = reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    Request<xcb_get_selection_owner_reply> r(c, xcb_get_selection_owner(c, atom(c, name.constData())));
     return r && r->owner != XCB_WINDOW_NONE;
 }
 
