@@ -91,19 +91,20 @@ void welcomePicture(QPainter& p, QPointF c) {
              Qt::white);
 }
 
-// A window with its title-bar buttons and lines of content.
+// A window with its title-bar buttons (minimise, maximise, close at the right, as most Linux desktops
+// draw them) and lines of content.
 void windowMockUp(QPainter& p, const QRectF& r) {
     fillRounded(p, r, 10, QColor::fromRgbF(0.16f, 0.18f, 0.24f));
     strokeRounded(p, r, 10, K::withOpacity(Qt::white, 0.15));
     const QPointF inner = r.topLeft() + QPointF(12, 12);
-    const std::array<QColor, 3> lights{QColor::fromRgbF(1.0f, 0.37f, 0.34f),
-                                       QColor::fromRgbF(1.0f, 0.74f, 0.18f),
-                                       QColor::fromRgbF(0.16f, 0.79f, 0.25f)};
+    p.setPen(QPen(K::withOpacity(Qt::white, 0.55), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF close(r.right() - 20, inner.y(), 7, 7);
+    p.drawLine(close.topLeft(), close.bottomRight());
+    p.drawLine(close.topRight(), close.bottomLeft());
+    p.drawRect(close.translated(-15, 0));
+    p.drawLine(QPointF(close.left() - 30, close.bottom()), QPointF(close.right() - 30, close.bottom()));
     p.setPen(Qt::NoPen);
-    for (std::size_t i = 0; i < lights.size(); ++i) {
-        p.setBrush(lights[i]);
-        p.drawEllipse(QRectF(inner.x() + 13.0 * static_cast<double>(i), inner.y(), 8, 8));
-    }
     for (int i = 0; i < 3; ++i)
         fillRounded(p, QRectF(inner.x(), inner.y() + 15 + 13 * i, 170 - 40 * i, 6), 2,
                     K::withOpacity(Qt::white, 0.12));
