@@ -210,7 +210,7 @@ template <typename Operation> void forEachPixel(const Rows& rows, const Operatio
 // Blends with `Whole` at full opacity, with `Faded` below it, not at all at none.
 template <typename Whole, typename Faded>
 void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
-    const auto a = static_cast<Pixel>(opacityFactor(opacity));
+    const auto a = static_cast<Pixel>(opacityStep(opacity) * 255 >> 8);
     if (a == 0) return;
     const Rows rows = clip(target, to, source, from);
     if (a == 0xff)
@@ -221,8 +221,8 @@ void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, d
 
 } // namespace
 
-int opacityFactor(double opacity) {
-    return static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256)) * 255 >> 8;
+int opacityStep(double opacity) {
+    return static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
 }
 
 void fill(QImage& target, const QRect& rect, QRgb premultiplied) {

@@ -87,7 +87,7 @@ void Renderer::add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha
         r.bounds = item.bounds;
         r.image = item.image.cacheKey();
         r.origin = blit.origin;
-        r.opacity = blit::opacityFactor(alpha);
+        r.opacity = blit::opacityStep(alpha);
         r.blend = static_cast<int>(blend);
         r.z = z;
         r.epoch = epoch;

@@ -103,7 +103,7 @@ private:
         QRect bounds;
         qint64 image = 0;
         QPoint origin;
-        int opacity = 0; // as blit::opacityFactor(): a fade below one step repaints nothing
+        int opacity = 0; // as blit::opacityStep(): a fade below one step repaints nothing
         int blend = 0;
         double z = 0;
         std::uint64_t epoch = 0;
