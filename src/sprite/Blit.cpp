@@ -166,12 +166,6 @@ struct FadedPlus {
 #endif
 };
 
-// Opacity as an 8-bit factor, in QPainter's steps (256ths made 255ths) so both ways of painting fade
-// alike.
-Pixel factor(double opacity) {
-    return static_cast<Pixel>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256)) * 255 >> 8;
-}
-
 // The rows of a blit once clipped to both images: `width` pixels from `source` to `target`.
 struct Rows {
     Pixel* target = nullptr;
@@ -216,7 +210,7 @@ template <typename Operation> void forEachPixel(const Rows& rows, const Operatio
 // Blends with `Whole` at full opacity, with `Faded` below it, not at all at none.
 template <typename Whole, typename Faded>
 void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, double opacity) {
-    const Pixel a = factor(opacity);
+    const auto a = static_cast<Pixel>(opacityStep(opacity) * 255 >> 8);
     if (a == 0) return;
     const Rows rows = clip(target, to, source, from);
     if (a == 0xff)
@@ -226,6 +220,10 @@ void blend(QImage& target, QPoint to, const QImage& source, const QRect& from, d
 }
 
 } // namespace
+
+int opacityStep(double opacity) {
+    return static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
+}
 
 void fill(QImage& target, const QRect& rect, QRgb premultiplied) {
     Q_ASSERT(target.format() == QImage::Format_ARGB32_Premultiplied);

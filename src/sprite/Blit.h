@@ -13,6 +13,10 @@ namespace flurrin::blit {
 // results stay within one step per channel of QPainter's for the same operation. Sources must hold
 // valid premultiplied pixels (no channel above the alpha). Every function clips to both images.
 
+// Opacity (0 ... 1) in QPainter's steps of 1/256, which the blends below fade in too (each step
+// made an 8-bit factor): two opacities of one step paint the same pixels either way.
+int opacityStep(double opacity);
+
 // Sets the pixels of `rect` to `premultiplied`.
 void fill(QImage& target, const QRect& rect, QRgb premultiplied);
 

@@ -50,6 +50,17 @@ QRect Renderer::deviceRect(const QRect& points) const {
         .toAlignedRect();
 }
 
+void Renderer::release() {
+    invalidate();
+    items_ = {};
+    records_ = {};
+    lastRecords_ = {};
+    parts_ = {};
+    lastParts_ = {};
+    cells_ = {};
+    cache_.clear();
+}
+
 void Renderer::add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha, BlendMode blend, double z,
                    std::uint64_t epoch, bool volatileContent) {
     if (blit.image.isNull()) return;
@@ -76,13 +87,42 @@ void Renderer::add(std::uint64_t id, const SpriteCache::Blit& blit, double alpha
         r.bounds = item.bounds;
         r.image = item.image.cacheKey();
         r.origin = blit.origin;
-        r.alpha = alpha;
+        r.opacity = blit::opacityStep(alpha);
         r.blend = static_cast<int>(blend);
         r.z = z;
         r.epoch = epoch;
         r.volatileContent = volatileContent;
+        if (volatileContent) r.partsBegin = r.partsEnd = static_cast<std::uint32_t>(parts_.size());
+    }
+    if (volatileContent) {
+        parts_.push_back(item.bounds);
+        records_.back().partsEnd = static_cast<std::uint32_t>(parts_.size());
     }
     items_.push_back(std::move(item));
+}
+
+void Renderer::addDamage(std::vector<QRect>& rects, const Record& r, const std::vector<QRect>& parts) {
+    if (r.partsEnd == r.partsBegin) {
+        rects.push_back(r.bounds);
+        return;
+    }
+    cellParts_.clear();
+    const int columns = size_.width() / particleCell + 2;
+    for (auto i = r.partsBegin; i < r.partsEnd; ++i) {
+        const QPoint c = parts[i].center();
+        // Squares from one before the target's edge, so a particle partly off it keeps its own square.
+        const int x = std::clamp(c.x() / particleCell + 1, 0, columns - 1);
+        const int y = std::max(c.y() / particleCell + 1, 0);
+        cellParts_.emplace_back(y * columns + x, parts[i]);
+    }
+    std::ranges::sort(cellParts_, {}, &std::pair<int, QRect>::first);
+    for (auto it = cellParts_.begin(); it != cellParts_.end();) {
+        QRect box = it->second;
+        const int cell = it->first;
+        for (++it; it != cellParts_.end() && it->first == cell; ++it)
+            box |= it->second;
+        rects.push_back(box);
+    }
 }
 
 void Renderer::collect(const Node& node, const QTransform& parentToView, double parentAlpha, double parentZ,
@@ -167,6 +207,8 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
     items_.clear();
     std::swap(records_, lastRecords_);
     records_.clear();
+    std::swap(parts_, lastParts_);
+    parts_.clear();
     if (!scene.isHidden()) {
         const double alpha = std::clamp(scene.alpha(), 0.0, 1.0);
         for (const auto& c : scene.children())
@@ -204,14 +246,14 @@ QRegion Renderer::prepare(const Scene& scene, QSize targetSize, double devicePix
         auto now = records_.begin(), old = lastRecords_.begin();
         while (now != records_.end() || old != lastRecords_.end()) {
             if (old == lastRecords_.end() || (now != records_.end() && now->id < old->id)) {
-                rects.push_back((now++)->bounds);
+                addDamage(rects, *now++, parts_);
             } else if (now == records_.end() || old->id < now->id) {
-                rects.push_back((old++)->bounds);
+                addDamage(rects, *old++, lastParts_);
             } else {
                 const bool changed = now->volatileContent || old->volatileContent || !(*now == *old);
                 if (changed) {
-                    rects.push_back(now->bounds);
-                    rects.push_back(old->bounds);
+                    addDamage(rects, *now, parts_);
+                    addDamage(rects, *old, lastParts_);
                 }
                 ++now;
                 ++old;

@@ -60,6 +60,9 @@ public:
     static QSize devicePixels(QSize points, double devicePixelRatio);
     // The next prepare() returns the whole target.
     void invalidate() { valid_ = false; }
+    // Forgets the draw list and the resampled pictures (a view that does not show); the next
+    // prepare() makes what it needs again and returns the whole target.
+    void release();
     // False before the first prepare() and after invalidate().
     bool isValid() const { return valid_; }
 
@@ -100,13 +103,21 @@ private:
         QRect bounds;
         qint64 image = 0;
         QPoint origin;
-        double alpha = 0;
+        int opacity = 0; // as blit::opacityStep(): a fade below one step repaints nothing
         int blend = 0;
         double z = 0;
         std::uint64_t epoch = 0;
         bool volatileContent = false; // particles: redrawn every frame they exist
+        // Particles: where each one lies, [partsBegin, partsEnd) of that frame's parts.
+        std::uint32_t partsBegin = 0, partsEnd = 0;
         bool operator==(const Record&) const = default;
     };
+    // Adds where record `r` repaints, `parts` being the parts of its frame. Particles repaint the box
+    // around those whose centres share a square of `particleCell` points, not the box around them all: a
+    // burst of sparks is mostly sky, and a square's box costs the desktop about what one more flushed
+    // rectangle does.
+    void addDamage(std::vector<QRect>& rects, const Record& r, const std::vector<QRect>& parts);
+    static constexpr int particleCell = 64;
 
     void collect(const Node& node, const QTransform& parentToView, double parentAlpha, double parentZ,
                  std::uint64_t epochSum);
@@ -125,6 +136,9 @@ private:
     mutable std::vector<int> scratch_;
     std::vector<Record> records_; // by id once prepare() has sorted them
     std::vector<Record> lastRecords_;
+    std::vector<QRect> parts_; // the particles' bounds of records_
+    std::vector<QRect> lastParts_;
+    std::vector<std::pair<int, QRect>> cellParts_; // scratch of addDamage(), by square
     QSize size_;
     double dpr_ = 1;
     QColor background_;

@@ -1,7 +1,9 @@
 #include "sprite/ShapeNode.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace flurrin {
 
@@ -84,6 +86,71 @@ namespace {
 bool strokes(const QColor& stroke, double width) {
     return stroke.alpha() > 0 && width > 0;
 }
+
+// Lines up to this many device pixels wide, without a fill, are drawn by strokeThin().
+constexpr double thinLine = 3;
+
+// How much of a pixel whose centre lies at `d` a line covering [from, to] covers, measured along
+// one axis.
+double overlap(double d, double from, double to) {
+    return std::max(0.0, std::min(d + 0.5, to) - std::max(d - 0.5, from));
+}
+
+// Draws the polygons, in the image's pixels, as a line `width` pixels wide in premultiplied `colour`,
+// each pixel as covered as it is near the closest segment: one union, however the segments overlap,
+// with round joins. The ends of open polygons take `cap`. A thin line drawn so costs a few hundred
+// pixel visits a segment, where QPainter's stroker hands the many spans of a screen-wide wire to a
+// pool of threads every time the wire sways.
+void strokeThin(QImage& image, const QList<QPolygonF>& polygons, double width, Qt::PenCapStyle cap,
+                QRgb colour) {
+    const int w = image.width(), h = image.height();
+    std::vector<float> cover(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0.f);
+    const double reach = width / 2 + 0.5;
+    // How far a flat or square end reaches beyond its point.
+    const double beyond = cap == Qt::SquareCap ? width / 2 : 0;
+    for (const QPolygonF& polygon : polygons) {
+        const bool open = polygon.size() > 1 && !polygon.isClosed();
+        for (qsizetype i = 0; i + 1 < polygon.size(); ++i) {
+            const QPointF a = polygon[i], ab = polygon[i + 1] - a;
+            const double length = std::hypot(ab.x(), ab.y());
+            if (length == 0) continue;
+            // A flat or square end cuts the line across; elsewhere the segments end round.
+            const bool cutStart = open && cap != Qt::RoundCap && i == 0;
+            const bool cutEnd = open && cap != Qt::RoundCap && i + 2 == polygon.size();
+            const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x(), a.x() + ab.x()) - reach)));
+            const int x1 =
+                std::min(w - 1, static_cast<int>(std::ceil(std::max(a.x(), a.x() + ab.x()) + reach)));
+            const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y(), a.y() + ab.y()) - reach)));
+            const int y1 =
+                std::min(h - 1, static_cast<int>(std::ceil(std::max(a.y(), a.y() + ab.y()) + reach)));
+            for (int y = y0; y <= y1; ++y) {
+                float* row = cover.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+                for (int x = x0; x <= x1; ++x) {
+                    const QPointF ap = QPointF(x + 0.5, y + 0.5) - a;
+                    const double along = QPointF::dotProduct(ap, ab) / length;
+                    const double t =
+                        std::clamp(along, cutStart ? -reach : 0.0, cutEnd ? length + reach : length);
+                    const QPointF off = ap - (t / length) * ab;
+                    double c = overlap(std::sqrt(QPointF::dotProduct(off, off)), -width / 2, width / 2);
+                    if (cutStart || cutEnd)
+                        c *= overlap(along, cutStart ? -beyond : -reach,
+                                     cutEnd ? length + beyond : length + reach);
+                    row[x] = std::max(row[x], static_cast<float>(c));
+                }
+            }
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* row = cover.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] <= 0) continue;
+            const auto scale = [&](int channel) { return static_cast<int>(std::lround(channel * row[x])); };
+            out[x] = qRgba(scale(qRed(colour)), scale(qGreen(colour)), scale(qBlue(colour)),
+                           scale(qAlpha(colour)));
+        }
+    }
+}
 } // namespace
 
 QRectF ShapeNode::contentRect() const {
@@ -123,13 +190,22 @@ const ShapeNode::Raster& ShapeNode::raster(const QTransform& toDevice, const QRe
         rasterTopLeft_ = area.topLeft();
         raster_.image = QImage(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         raster_.image.fill(Qt::transparent);
+        const QTransform toRaster = key * QTransform::fromTranslate(-area.left(), -area.top());
+        const double deviceWidth = lineWidth_ * std::sqrt(std::abs(key.determinant()));
+        const bool thin =
+            fill_.alpha() == 0 && antialiased_ && strokes(stroke_, lineWidth_) && deviceWidth <= thinLine;
         if (!area.isEmpty() && !path_.isEmpty()) {
-            QPainter p(&raster_.image);
-            p.setRenderHint(QPainter::Antialiasing, antialiased_);
-            p.setTransform(key * QTransform::fromTranslate(-area.left(), -area.top()));
-            if (fill_.alpha() > 0) p.fillPath(path_, fill_);
-            if (strokes(stroke_, lineWidth_))
-                p.strokePath(path_, QPen(stroke_, lineWidth_, Qt::SolidLine, cap_, join_));
+            if (thin) {
+                strokeThin(raster_.image, path_.toSubpathPolygons(toRaster), deviceWidth, cap_,
+                           qPremultiply(stroke_.rgba()));
+            } else {
+                QPainter p(&raster_.image);
+                p.setRenderHint(QPainter::Antialiasing, antialiased_);
+                p.setTransform(toRaster);
+                if (fill_.alpha() > 0) p.fillPath(path_, fill_);
+                if (strokes(stroke_, lineWidth_))
+                    p.strokePath(path_, QPen(stroke_, lineWidth_, Qt::SolidLine, cap_, join_));
+            }
         }
     }
     raster_.origin = clipped ? rasterTopLeft_ : rasterTopLeft_ + shift;

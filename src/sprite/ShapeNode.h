@@ -13,7 +13,9 @@ using ShapeNodePtr = std::shared_ptr<ShapeNode>;
 
 // A path (sub-paths, lines, quadratic and cubic curves, circles) in node coordinates (y up), filled
 // and stroked. The path's own fill rule applies. Its raster is cached until the path, the style or
-// the drawn scale changes; unchanged shapes cost a blit.
+// the drawn scale changes; unchanged shapes cost a blit. A thin line (up to 3 device pixels) that is
+// not filled is drawn with round joins whatever its join (at that width the eye cannot tell joins
+// apart), and so several times faster.
 class ShapeNode : public Node {
 public:
     static ShapeNodePtr make();

@@ -197,6 +197,13 @@ SpriteCache::Blit SpriteCache::color(const QColor& color, const QTransform& toDe
     });
 }
 
+void SpriteCache::clear() {
+    entries_.clear();
+    bytes_ = 0;
+    painter_.reset();
+    scratch_ = QImage();
+}
+
 void SpriteCache::endFrame() {
     // Pictures of sprites whose shape keeps changing (spinning, tumbling) are used once: dropped
     // when unused for a few seconds, they do not slow every look-up down. Each frame looks at a

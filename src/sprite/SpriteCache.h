@@ -43,6 +43,8 @@ public:
     // Call once a frame: forgets pictures unused for a few seconds, and past the budget those unused
     // for longest.
     void endFrame();
+    // Forgets every picture and the scratch canvas.
+    void clear();
     // Bytes of pictures kept (default 32 MB).
     void setBudget(qsizetype bytes) { budget_ = bytes; }
     qsizetype bytes() const { return bytes_; }

@@ -133,6 +133,15 @@ bool presentScene(Renderer& renderer, const Scene& scene, QSize points, double r
 }
 
 void SpriteWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed()) {
+        // A window that does not show (an overlay of another workspace) keeps its scene but not its
+        // window-sized picture; the next exposure paints a fresh one whole.
+        presenter_.reset();
+        presenterTried_ = false;
+        store_.reset();
+        renderer_.release();
+        return;
+    }
     renderFrame(true);
 }
 

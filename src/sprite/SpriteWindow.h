@@ -13,7 +13,9 @@ namespace flurrin {
 // A window that shows a scene: it sizes the scene to itself, ticks it, and after every frame repaints
 // only the dirty region and sends it to the window system. On X11 it paints into a picture shared with
 // the X server (X11ShmPresenter), elsewhere or when that cannot be had into Qt's backing store. With an
-// alpha channel in the window's format the parts not painted stay transparent (overlays).
+// alpha channel in the window's format the parts not painted stay transparent (overlays). While the
+// window does not show, it holds no picture of its size: an overlay on every workspace costs only the
+// shown one's.
 class SpriteWindow : public QWindow {
     Q_OBJECT
 public:

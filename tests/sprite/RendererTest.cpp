@@ -245,11 +245,57 @@ TEST(Renderer, AStillSceneRepaintsNothingAndAMoveRepaintsOldAndNewPlace) {
     EXPECT_FALSE(dirty.contains(QPoint(85, 50)));
     EXPECT_LT(dirty.boundingRect().height(), 20);
 
+    // A fade below the blend's step repaints nothing; one of a step repaints the sprite.
+    s->setAlpha(0.999);
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).isEmpty());
+    s->setAlpha(0.99);
+    EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).contains(QPoint(150, 50)));
     // A changed texture alone dirties the sprite.
     s->setTexture(test::solidTexture(Qt::red));
     EXPECT_TRUE(r.prepare(*scene, QSize(200, 100)).contains(QPoint(150, 50)));
     // A new size repaints everything.
     EXPECT_EQ(r.prepare(*scene, QSize(220, 100)), QRegion(0, 0, 220, 100));
+}
+
+TEST(Renderer, ReleasedItKeepsNoPicturesAndRepaintsEverythingNext) {
+    auto scene = test::makeScene(200, 100);
+    auto s = SpriteNode::make(softDot(), QSizeF(13.3, 13.3));
+    s->setPosition(40.3, 50.2);
+    scene->addChild(s);
+    Renderer r;
+    r.prepare(*scene, QSize(200, 100));
+    ASSERT_GT(r.stats().cacheBytes, 0);
+    r.release();
+    EXPECT_FALSE(r.isValid());
+    s->setHidden(true);
+    EXPECT_EQ(r.prepare(*scene, QSize(200, 100)), QRegion(0, 0, 200, 100));
+    EXPECT_EQ(r.stats().cacheBytes, 0);
+}
+
+TEST(Renderer, ParticlesRepaintTheirOwnPlacesNotTheBoxAroundThemAll) {
+    auto scene = test::makeScene(600, 100);
+    auto sparks = EmitterNode::make(test::solidTexture(Qt::white));
+    sparks->particleBirthRate = 1;
+    sparks->numParticlesToEmit = 2;
+    sparks->particleLifetime = 10;
+    sparks->particleSize = QSizeF(6, 6);
+    sparks->particleSpeed = 200; // rightwards
+    sparks->setPosition(20, 50);
+    scene->addChild(sparks);
+    sparks->advanceSimulationTime(2.5); // one a second: some 300 points along, then some 100
+    ASSERT_EQ(sparks->particles().size(), 2u);
+    Renderer r;
+    r.setTileSize(0);
+    r.prepare(*scene, QSize(600, 100));
+    sparks->advanceSimulationTime(0.05);
+    const QRegion dirty = r.prepare(*scene, QSize(600, 100));
+    // Particles lie in the emitter's space, 20 points from the scene's left.
+    for (const auto& p : sparks->particles())
+        EXPECT_TRUE(dirty.contains(QPoint(qRound(20 + p.position.x()), 50))) << p.position.x();
+    const double between =
+        20 + (sparks->particles()[0].position.x() + sparks->particles()[1].position.x()) / 2;
+    EXPECT_FALSE(dirty.contains(QPoint(qRound(between), 50))) << between;
+    EXPECT_LT(dirty.boundingRect().height(), 12);
 }
 
 TEST(Renderer, MovesByWholePixelsReuseTheResampledPictureAndTinyMovesRepaintNothing) {
@@ -426,6 +472,59 @@ TEST(Renderer, ShapeRasterFollowsPathChanges) {
     const QImage img = scene->renderToImage();
     EXPECT_EQ(qAlpha(test::scenePixel(img, 5, 5)), 0);
     EXPECT_EQ(test::scenePixel(img, 30, 30), qRgb(255, 0, 0));
+}
+
+TEST(Renderer, AThinLineIsDrawnAsQPainterStrokesItWithItsEnds) {
+    struct Case {
+        const char* name;
+        Qt::PenCapStyle cap;
+        double width;
+        bool leftOfStart; // whether anything shows a pixel and a half before the line's start
+    };
+    const Case cases[] = {{"flat", Qt::FlatCap, 1.25, false},
+                          {"round", Qt::RoundCap, 1.25, true},
+                          {"square", Qt::SquareCap, 2.5, true},
+                          {"hairline", Qt::FlatCap, 0.9, false}};
+    // A level start, then a wire's sag and a curve, in scene points (y up).
+    QPainterPath path;
+    path.moveTo(10.5, 30.5);
+    path.lineTo(40.5, 30.5);
+    path.lineTo(70, 18);
+    path.quadTo(90, 5, 110, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = test::makeScene(120, 40);
+        auto line = ShapeNode::make(path);
+        line->setStrokeColor(QColor(20, 60, 30, 240));
+        line->setLineWidth(c.width);
+        line->setLineCap(c.cap);
+        scene->addChild(line);
+        const QImage drawn = scene->renderToImage();
+
+        QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(QTransform(1, 0, 0, -1, 0, 40));
+        p.strokePath(path, QPen(QColor(20, 60, 30, 240), c.width, Qt::SolidLine, c.cap, Qt::RoundJoin));
+        p.end();
+
+        long long drawnInk = 0, expectedInk = 0;
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int a = qAlpha(drawn.pixel(x, y)), b = qAlpha(expected.pixel(x, y));
+                drawnInk += a;
+                expectedInk += b;
+                worst = std::max(worst, std::abs(a - b));
+            }
+        // As much ink (QPainter leaves lines under a pixel wide some 7 % short of their area).
+        EXPECT_NEAR(static_cast<double>(drawnInk), static_cast<double>(expectedInk), 0.08 * expectedInk);
+        EXPECT_LE(worst, 64);
+        // The level start: full along its middle row, and its end as the cap has it.
+        EXPECT_GE(qAlpha(drawn.pixel(20, 9)), c.width >= 1 ? 230 : 200);
+        EXPECT_EQ(qAlpha(drawn.pixel(9, 9)) > 0, c.leftOfStart) << qAlpha(drawn.pixel(9, 9));
+    }
 }
 
 // What the views hand to the window system and to the scene.

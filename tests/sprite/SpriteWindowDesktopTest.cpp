@@ -48,6 +48,36 @@ TEST_P(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
     EXPECT_EQ(shows(30), desktop);
 }
 
+// A window that stops showing lets go of its picture (an overlay of another workspace); shown again,
+// it paints its scene as it now is at once, with nothing left of the picture it had.
+TEST_P(SpriteWindowDesktopTest, AWindowShownAgainPaintsItsSceneAsItIsNow) {
+    const QRect place(200, 320, 200, 100);
+    SpriteWindow window;
+    QSurfaceFormat format = window.format();
+    format.setAlphaBufferSize(8);
+    window.setFormat(format);
+    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(place);
+    auto scene = test::makeScene(place.width(), place.height());
+    auto sprite = SpriteNode::make(test::solidTexture(Qt::blue), QSizeF(20, 20));
+    sprite->setPosition(30, 50);
+    scene->addChild(sprite);
+    window.presentScene(scene);
+    auto shows = [&](int x) { return test::rootPixel(place.x() + x, place.y() + 50); };
+    const QColor desktop = test::rootPixel(place.x() + 150, place.y() + 50);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return shows(30) == QColor(Qt::blue); }));
+
+    window.setPaused(true); // as a hidden overlay: no frames of its own
+    window.hide();
+    ASSERT_TRUE(test::waitUntil([&] { return shows(30) == desktop; }));
+    EXPECT_TRUE(test::waitUntil([&] { return !window.renderer().isValid(); }));
+    sprite->setPosition(150, 50);
+    window.show();
+    EXPECT_TRUE(test::waitUntil([&] { return shows(150) == QColor(Qt::blue); }));
+    EXPECT_EQ(shows(30), desktop);
+}
+
 INSTANTIATE_TEST_SUITE_P(Presentation, SpriteWindowDesktopTest, ::testing::Values(true, false),
                          [](const auto& c) {
                              return std::string(c.param ? "sharedPicture" : "backingStore");
