@@ -18,6 +18,22 @@ protected:
         if (!GetParam()) qputenv("QT_XCB_NO_MITSHM", "1");
     }
     void TearDown() override { qunsetenv("QT_XCB_NO_MITSHM"); }
+
+    // A translucent, undecorated window at `place` showing one `colour` sprite at (30, 50) of its scene;
+    // not yet shown.
+    static SpriteNodePtr prepare(SpriteWindow& window, const QRect& place, Qt::GlobalColor colour) {
+        QSurfaceFormat format = window.format();
+        format.setAlphaBufferSize(8);
+        window.setFormat(format);
+        window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        window.setGeometry(place);
+        auto scene = test::makeScene(place.width(), place.height());
+        auto sprite = SpriteNode::make(test::solidTexture(colour), QSizeF(20, 20));
+        sprite->setPosition(30, 50);
+        scene->addChild(sprite);
+        window.presentScene(scene);
+        return sprite;
+    }
 };
 
 // A sprite that moves across a translucent sprite window is shown at its new place, and where it was the
@@ -25,16 +41,7 @@ protected:
 TEST_P(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
     const QRect place(200, 200, 200, 100);
     SpriteWindow window;
-    QSurfaceFormat format = window.format();
-    format.setAlphaBufferSize(8);
-    window.setFormat(format);
-    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    window.setGeometry(place);
-    auto scene = test::makeScene(place.width(), place.height());
-    auto sprite = SpriteNode::make(test::solidTexture(Qt::red), QSizeF(20, 20));
-    sprite->setPosition(30, 50);
-    scene->addChild(sprite);
-    window.presentScene(scene);
+    const auto sprite = prepare(window, place, Qt::red);
     // Scene y goes up: the sprite's centre is at window row 100 - 50.
     auto shows = [&](int x) { return test::rootPixel(place.x() + x, place.y() + 50); };
     const QColor desktop = test::rootPixel(place.x() + 150, place.y() + 50);
@@ -53,16 +60,7 @@ TEST_P(SpriteWindowDesktopTest, AMovingSpriteLeavesNothingBehind) {
 TEST_P(SpriteWindowDesktopTest, AWindowShownAgainPaintsItsSceneAsItIsNow) {
     const QRect place(200, 320, 200, 100);
     SpriteWindow window;
-    QSurfaceFormat format = window.format();
-    format.setAlphaBufferSize(8);
-    window.setFormat(format);
-    window.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    window.setGeometry(place);
-    auto scene = test::makeScene(place.width(), place.height());
-    auto sprite = SpriteNode::make(test::solidTexture(Qt::blue), QSizeF(20, 20));
-    sprite->setPosition(30, 50);
-    scene->addChild(sprite);
-    window.presentScene(scene);
+    const auto sprite = prepare(window, place, Qt::blue);
     auto shows = [&](int x) { return test::rootPixel(place.x() + x, place.y() + 50); };
     const QColor desktop = test::rootPixel(place.x() + 150, place.y() + 50);
     window.show();
