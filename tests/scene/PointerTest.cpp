@@ -181,7 +181,9 @@ TEST_F(PointerTest, TheShovelFlingsWhatItCarries) {
 
 TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBurstsTheBalls) {
     SurfacePtr s = drift(DriftKey::ofWindow(1), 0, 100, 2000, 10);
-    BallPtr ball = balls().add({300, 300}, 400, false);
+    // Forty balls would burst into 2000 chunks, more than may fly at once: the drifts' show goes first.
+    for (int k = 0; k < 40; ++k)
+        balls().add({300.0 + 10 * k, 300}, 1000, false);
     BallPtr parked = balls().add({150, 111.5}, pi * 100, false);
     parked->onSurface = s;
     access().store().keep(*s);
@@ -192,7 +194,7 @@ TEST_F(PointerTest, TheShovelCommandEmptiesEveryDriftWithAtMost500LumpsAndBursts
         (f->mass == 0 ? shows : burst) += 1;
     }
     EXPECT_EQ(shows, 500);
-    EXPECT_EQ(burst, 22);
+    EXPECT_EQ(burst, LooseSnow::chunkLimit - 500);
     EXPECT_TRUE(std::ranges::all_of(s->heights(), [](float h) { return h == 0; }));
     EXPECT_TRUE(balls().all().empty());
     EXPECT_TRUE(access().drifts().store().cache().parked().empty());
