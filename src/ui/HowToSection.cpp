@@ -18,15 +18,17 @@ HowToSection::HowToSection(QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
-    // The keys as a Linux keyboard names them: Alt picks up a heap, Control rolls a ball.
+    // The keys as a Linux keyboard names them (Control in the language's own word, as the guide and the
+    // footer say it): Alt picks up a heap, Control rolls a ball.
+    const QString ctrl = L(u"Ctrl");
     QWidget* const tips[] = {
         tip({QStringLiteral("Alt")}, std::nullopt, L(u"Купка снігу"),
             L(u"Затисніть і ведіть курсором по замету. Відпустіть на замаху — купка полетить."), this),
-        tip({QStringLiteral("Ctrl")}, std::nullopt, L(u"Сніжка й сніговик"),
+        tip({ctrl}, std::nullopt, L(u"Сніжка й сніговик"),
             L(u"Затисніть і ведіть по замету — зліпиться куля. Куля на кулю — сніговик."), this),
         tip({}, Symbol::macwindow, L(u"Струсніть вікно"),
             L(u"Різко потягніть вікно — сніг злетить. Закриєте — замет обсиплеться."), this),
-        tip({QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("S")}, std::nullopt, L(u"Пауза"),
+        tip({ctrl, QStringLiteral("Alt"), QStringLiteral("S")}, std::nullopt, L(u"Пауза"),
             L(u"Сховати й повернути сніг. Під час відео й дзвінків він ховається сам."), this),
     };
     int column = 0;

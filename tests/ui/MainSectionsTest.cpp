@@ -189,19 +189,26 @@ TEST_F(MainSections, AnUpdateRowWithoutUpdatesOffersNoCheck) {
     EXPECT_FALSE(shown(row.installButton(), *view));
 }
 
-TEST_F(MainSections, TheHowToTilesShowTheLinuxKeys) {
-    auto& section = part<HowToSection>();
-    const auto tiles = section.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(tiles.size(), 4);
-    QStringList keys[4];
-    for (int i = 0; i < 4; ++i)
-        for (const KeyCap* cap : tiles[i]->findChildren<KeyCap*>())
-            keys[i] << cap->text();
-    EXPECT_EQ(keys[0], QStringList{QStringLiteral("Alt")});
-    EXPECT_EQ(keys[1], QStringList{QStringLiteral("Ctrl")});
-    EXPECT_TRUE(keys[2].isEmpty());
-    EXPECT_EQ(tiles[2]->findChild<SymbolView*>()->symbol(), Symbol::macwindow);
-    EXPECT_EQ(keys[3], (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("S")}));
+TEST_F(MainSections, TheHowToTilesShowTheLinuxKeysInTheLanguagesOwnWords) {
+    struct Case {
+        Lang lang;
+        QString ctrl;
+    };
+    for (const Case& c : {Case{Lang::en, QStringLiteral("Ctrl")}, Case{Lang::de, QStringLiteral("Strg")}}) {
+        LanguageScope language{c.lang};
+        HowToSection section;
+        const auto tiles = section.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(tiles.size(), 4);
+        QStringList keys[4];
+        for (int i = 0; i < 4; ++i)
+            for (const KeyCap* cap : tiles[i]->findChildren<KeyCap*>())
+                keys[i] << cap->text();
+        EXPECT_EQ(keys[0], QStringList{QStringLiteral("Alt")});
+        EXPECT_EQ(keys[1], QStringList{c.ctrl});
+        EXPECT_TRUE(keys[2].isEmpty());
+        EXPECT_EQ(tiles[2]->findChild<SymbolView*>()->symbol(), Symbol::macwindow);
+        EXPECT_EQ(keys[3], (QStringList{c.ctrl, QStringLiteral("Alt"), QStringLiteral("S")}));
+    }
 }
 
 TEST_F(MainSections, TheSnowModesTakeClicksOnlyWhileTheyChooseTheSnow) {
