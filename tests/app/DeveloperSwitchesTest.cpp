@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "support/ScratchHome.h"
+#include "support/SkyPixel.h"
 
 #include <QDir>
 #include <QImage>
@@ -73,8 +74,8 @@ TEST(DeveloperSwitches, MainSnapshotRendersTheWindowHeadlessAtTheAskedHeight) {
         EXPECT_LT(background.red() + background.green() + background.blue(), 60)
             << background.name().toStdString();
         EXPECT_LT(background.red(), background.blue());
-        const QColor sky = image.pixelColor(2, 42);
-        const QColor lowerSky = image.pixelColor(2, 140);
+        const QColor sky = skyPixel(image, 2, 42);
+        const QColor lowerSky = skyPixel(image, 2, 140);
         EXPECT_GT(lowerSky.blue(), sky.blue() + 20);
         // Clear of the column's scroll bar, which shows when the sections are taller than the picture.
         const QColor gold = image.pixelColor(700, 158);

@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "shell/ShellActions.h"
 #include "support/ManualClock.h"
+#include "support/SkyPixel.h"
 #include "ui/HeaderSnow.h"
 #include "ui/LanguageMenu.h"
 #include "ui/MainHeader.h"
@@ -248,10 +249,10 @@ TEST(MainViewPicture, TheSnapshotShowsTheDarkWindowTheNightHeaderAndTheGoldButto
                std::abs(a.blue() - b.blue()) <= 3;
     };
     EXPECT_TRUE(near(image.pixelColor(4, 2380), K::bg)) << "the window's background";
-    EXPECT_TRUE(near(image.pixelColor(380, 4), K::nightTop)) << "the top bar";
+    EXPECT_TRUE(near(skyPixel(image, 360, 4), K::nightTop)) << "the top bar";
     // The header runs from the bar's foot down 190 points, lighter toward its foot.
-    const QColor high = image.pixelColor(2, 42);
-    const QColor low = image.pixelColor(2, 40 + 100);
+    const QColor high = skyPixel(image, 2, 42);
+    const QColor low = skyPixel(image, 2, 40 + 100);
     EXPECT_TRUE(near(high, K::nightTop)) << high.name().toStdString();
     EXPECT_GT(low.blue(), high.blue() + 20) << low.name().toStdString();
     // The big button: a gold capsule at the header row's right end.
